@@ -1,0 +1,29 @@
+# Native Linux build: unit tests (with sanitizers) and benchmarks of the portable core.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(PW_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer)
+
+file(GLOB PW_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+# The core is compiled once more with sanitizers for the tests; the plain library serves benchmarks.
+add_library(pw_core_san STATIC ${PW_CORE_SOURCES})
+target_compile_options(pw_core_san PRIVATE ${PW_SANITIZE})
+target_link_libraries(pw_core_san PUBLIC pw_zlib)
+
+add_executable(unit_tests ${PW_UNIT_SOURCES})
+target_compile_options(unit_tests PRIVATE ${PW_SANITIZE})
+target_link_options(unit_tests PRIVATE ${PW_SANITIZE})
+target_link_libraries(unit_tests PRIVATE pw_core_san GTest::gtest GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+
+find_package(benchmark QUIET)
+file(GLOB PW_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+if(benchmark_FOUND AND PW_BENCH_SOURCES)
+  foreach(src ${PW_BENCH_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src})
+    target_compile_options(bench_${name} PRIVATE -O2)
+    target_link_libraries(bench_${name} PRIVATE pw_core benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endif()

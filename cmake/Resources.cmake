@@ -1,0 +1,12 @@
+# Icons are drawn at build time; the version resource carries the project's version.
+set(PW_RES_DIR ${CMAKE_BINARY_DIR}/res)
+file(MAKE_DIRECTORY ${PW_RES_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/resources/version.h.in ${PW_RES_DIR}/version.h @ONLY)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(
+  OUTPUT ${PW_RES_DIR}/app.ico ${PW_RES_DIR}/app_disabled.ico
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/resources/make_icons.py ${PW_RES_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/make_icons.py)
+add_custom_target(pw_resources DEPENDS ${PW_RES_DIR}/app.ico ${PW_RES_DIR}/app_disabled.ico)
+set(PW_RESOURCE_FILE ${CMAKE_SOURCE_DIR}/resources/Panewright.rc)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${PW_RES_DIR} -I${CMAKE_SOURCE_DIR}")

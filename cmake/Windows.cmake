@@ -1,0 +1,114 @@
+# Windows builds with mingw-w64. Every binary links the C and C++ runtimes statically so the
+# program folder runs on a clean Windows without any mingw DLL.
+set(PW_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX
+                        WIN32_LEAN_AND_MEAN)
+
+set(PW_DEPS_ROOT "/var/cache/panewright-deps" CACHE PATH "Cross-built third-party libraries")
+set(PW_DEPS_DIR "${PW_DEPS_ROOT}/${PW_TRIPLET}")
+
+# Third-party libraries cross-built by scripts/build-deps.
+add_library(pw_minizip INTERFACE)
+target_include_directories(pw_minizip SYSTEM INTERFACE ${PW_DEPS_DIR}/include)
+target_link_libraries(pw_minizip INTERFACE ${PW_DEPS_DIR}/lib/libminizip.a pw_zlib)
+add_library(pw_openssl INTERFACE)
+target_include_directories(pw_openssl SYSTEM INTERFACE ${PW_DEPS_DIR}/include)
+target_link_libraries(pw_openssl INTERFACE ${PW_DEPS_DIR}/lib/libssl.a ${PW_DEPS_DIR}/lib/libcrypto.a
+                      ws2_32 crypt32 bcrypt advapi32 user32 gdi32)
+
+# Windows test binaries run through Wine, only when CTest runs them.
+# Each build tree's parent folder holds its own Wine prefix ("wine"), so separate trees never share
+# a registry or a Wine server.
+get_filename_component(PW_BUILD_ROOT "${CMAKE_BINARY_DIR}/.." ABSOLUTE)
+file(WRITE ${CMAKE_BINARY_DIR}/wine-exec
+     "#!/bin/sh\nPW_WINEPREFIX=\"\${PW_WINEPREFIX:-${PW_BUILD_ROOT}/wine}\" exec ${CMAKE_SOURCE_DIR}/scripts/wine-exec \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/wine-exec PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-exec)
+
+# The hook procedures, built for each target as a DLL without any runtime: they run inside other
+# programs on every message and must not allocate, lock or fail.
+include(cmake/HookLibrary.cmake)
+
+# Small Windows programs that own real top-level windows for the end-to-end tests.
+add_executable(TestWindow WIN32 ${CMAKE_SOURCE_DIR}/tests/programs/TestWindow.cpp)
+target_link_options(TestWindow PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(TestWindow PRIVATE user32 gdi32)
+
+function(pw_windows_path out unix_path)
+  string(REPLACE "/" "\\\\" p "${unix_path}")
+  set(${out} "Z:${p}" PARENT_SCOPE)
+endfunction()
+
+include(cmake/Resources.cmake)
+
+# The program's own code, in a library shared by the program and the Windows tests.
+pw_glob_win32(PW_APP_SOURCES engine framework ui update dialogs hooklib)
+list(FILTER PW_APP_SOURCES EXCLUDE REGEX "/engine/win32/WinMain\\.cpp$")
+add_library(pw_app STATIC ${PW_APP_SOURCES})
+target_link_libraries(pw_app PUBLIC pw_core pw_minizip pw_openssl
+                      user32 gdi32 msimg32 kernel32 advapi32 shell32 comctl32 comdlg32 version
+                      psapi ole32 oleaut32 uuid uxtheme wsock32 shlwapi)
+
+add_executable(Panewright WIN32 ${CMAKE_SOURCE_DIR}/engine/win32/WinMain.cpp ${PW_RESOURCE_FILE})
+target_link_options(Panewright PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(Panewright PRIVATE pw_app)
+add_dependencies(Panewright pw_resources PanewrightHooks)
+
+if(PW_TARGET STREQUAL "win64")
+  # Deliverables: the helper and its hook library.
+  set_target_properties(TestWindow PROPERTIES OUTPUT_NAME TestWindow64)
+  pw_glob(PW_HELPER_SOURCES helper64)
+  add_executable(Panewright64 WIN32 ${PW_HELPER_SOURCES} ${CMAKE_SOURCE_DIR}/resources/Helper64.rc)
+  target_link_options(Panewright64 PRIVATE ${PW_STATIC_RUNTIME})
+  target_link_libraries(Panewright64 PRIVATE user32)
+  add_dependencies(Panewright64 PanewrightHooks)
+  install(TARGETS Panewright64 PanewrightHooks RUNTIME DESTINATION .)
+
+  # The program is a 32-bit deliverable. A 64-bit build of the same sources, with a 64-bit hook
+  # library under the 32-bit one's name, lets the Windows tests run where the machine cannot
+  # execute 32-bit code (a Wine without its 32-bit loader).
+  set(PW_TEST_DIST ${CMAKE_BINARY_DIR}/testdist)
+  add_library(PanewrightHooksAsProgram SHARED ${PW_HOOK_SOURCES})
+  pw_hook_library_options(PanewrightHooksAsProgram Panewright)
+  set_target_properties(PanewrightHooksAsProgram Panewright PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${PW_TEST_DIST})
+  add_dependencies(Panewright PanewrightHooksAsProgram)
+else()
+  set_target_properties(TestWindow PROPERTIES OUTPUT_NAME TestWindow32)
+  install(TARGETS Panewright PanewrightHooks RUNTIME DESTINATION .)
+  set(PW_TEST_DIST "${PW_BUILD_ROOT}/dist/Panewright")
+endif()
+
+# --- the Windows tests, run through Wine by CTest -----------------------------------------
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+file(GLOB PW_WIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp
+     ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
+add_executable(win_tests ${PW_WIN_TEST_SOURCES} ${PW_RESOURCE_FILE})
+add_dependencies(win_tests pw_resources Panewright TestWindow)
+target_link_options(win_tests PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(win_tests PRIVATE pw_app gtest)
+
+pw_windows_path(PW_TEST_DIST_WIN "${PW_TEST_DIST}")
+pw_windows_path(PW_BUILD_ROOT_WIN "${PW_BUILD_ROOT}")
+pw_windows_path(PW_SOURCE_WIN "${CMAKE_SOURCE_DIR}")
+target_compile_definitions(win_tests PRIVATE
+  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
+  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}"
+  PW_SOURCE_DIR="${PW_SOURCE_WIN}")
+gtest_discover_tests(win_tests TEST_PREFIX "${PW_TARGET}." DISCOVERY_MODE PRE_TEST
+                     DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+
+if(PW_TARGET STREQUAL "win32")
+  # Every binary's imports stay within the system's DLLs; the hook libraries export the four
+  # decorated names.
+  add_test(NAME binaries.imports_and_exports
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/check-binaries
+                   ${PW_BUILD_ROOT}/dist/Panewright)
+  set_tests_properties(binaries.imports_and_exports PROPERTIES ENVIRONMENT PW_NO_EMULATOR=1)
+endif()

@@ -1,0 +1,21 @@
+// The engine's entry points called by the main window procedure.
+#pragma once
+#include <windows.h>
+
+// Window matching and remembering.
+void MatchAndApply(HWND window, LPARAM mark);
+void RememberWindow(HWND window, LPARAM mark);
+
+// Windows hidden to the tray.
+void MinimizeToTray(HWND window);
+void OnTrayWindowShown(HWND window, bool destroyed);
+void OnTrayNotify(UINT iconId, UINT mouseMessage);
+void RestoreAllTrayWindows();
+void ReAddAllTrayIcons();
+
+// Profiles and their triggers.
+void SaveAll();
+bool CheckScreenTriggers(bool atStart);
+
+// The current profile's enabled switch: window events are handled only while it is set.
+bool ProfileEnabled();

@@ -1,0 +1,21 @@
+// The program's hidden main window: every window event of the desktop arrives here as a posted
+// message and becomes one call of the engine.
+#pragma once
+#include <windows.h>
+
+extern HWND g_mainWindow;        // set on WM_CREATE
+extern HWND g_mainDialog;        // the main dialog while it is open, else null
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Shows, changes or removes the application's own tray icon.
+void UpdateAppTrayIcon(bool show);
+
+// Handlers of the main window's messages, one per concept.
+void OnShowRequest(WPARAM wParam);                 // 33789
+void OnAppTrayIcon(WPARAM iconId, LPARAM mouse);  // 33777
+void OnHelpRequest(const char* topic);            // 33784
+void OnTaskbarCreated();                          // 33791
+void OnDisplayChange();                           // WM_DISPLAYCHANGE
+void OnHotKey(WPARAM id);                         // WM_HOTKEY
+void OnTrayWindowCommand(int command);            // WM_COMMAND 4097-4101

@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "engine/win32/ProgramEntry.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    return ProgramEntry(instance, commandLine, showCommand);
+}

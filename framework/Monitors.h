@@ -1,0 +1,26 @@
+// Monitor arithmetic: which monitor a point belongs to, and where a window is centred.
+#pragma once
+
+struct PwRect {
+    int left, top, right, bottom;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+struct PwPoint {
+    int x, y;
+};
+
+// Index of the monitor for the point (x, y): with one monitor (or none) that one; else the first
+// containing the point; else the one with a corner nearest to the point (squared distance, the
+// first strictly smaller below 1 000 000 wins, monitor 0 otherwise).
+int PickMonitor(const PwRect* monitors, int count, int x, int y);
+
+// Top-left position that centres a window of the given size on the reference rectangle, pushed
+// inside the monitor. When a bound pair is reversed (window larger than the monitor) the two
+// bounds swap.
+PwPoint CentreInMonitor(const PwRect& reference, int width, int height, const PwRect& monitor);
+
+// A rectangle scaled from one monitor's size to another's, each coordinate rounded half up.
+PwRect ScaleBetweenMonitors(const PwRect& rect, const PwRect& oldMonitor, const PwRect& newMonitor);

@@ -1,0 +1,120 @@
+#include "framework/win32/MessageLoop.h"
+
+#include <cstring>
+
+#include "framework/win32/Application.h"
+
+int RunMessageLoop() {
+    g_app.SetInMessageLoop(true);
+    MSG message;
+    BOOL got;
+    // GetMessageA returning -1 is taken like a message: the loop goes on.
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) PreTranslate(message);
+    g_app.SetInMessageLoop(false);
+    return static_cast<int>(message.wParam);
+}
+
+// The top-level dialog that owns a window, or null. Offering keyboard messages to it (not only
+// when the dialog itself is the target) keeps Tab, Escape and Enter working in modeless dialogs,
+// whose controls are the usual targets of those keys.
+static HWND OwningDialog(HWND window) {
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    if (!root) return nullptr;
+    char className[16] = {};
+    GetClassNameA(root, className, sizeof(className));
+    return std::strcmp(className, "#32770") == 0 ? root : nullptr;
+}
+
+void PreTranslate(MSG& message) {
+    // Menu-mode keyboard handling, border dragging, Tab between UI items and the menu bar's Alt
+    // key belong to the framework's own windows and menus; they join here when those exist.
+    if (HWND dialog = OwningDialog(message.hwnd))
+        if (IsDialogMessageA(dialog, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+bool PumpFor(UINT milliseconds, UINT_PTR timerId) {
+    HWND phantom = g_app.PhantomWindow();
+    if (!SetTimer(phantom, timerId, milliseconds, nullptr)) return true;
+    MSG message;
+    bool quit = false;
+    for (;;) {
+        if (GetMessageA(&message, nullptr, 0, 0) == 0) {
+            quit = true;
+            break;
+        }
+        PreTranslate(message);
+        if (message.message == WM_TIMER && message.hwnd == phantom && message.wParam == timerId)
+            break;
+    }
+    KillTimer(phantom, timerId);
+    if (quit) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+    }
+    return true;
+}
+
+void ChangeModalDepth(bool entering) {
+    int depth = g_app.ModalDepth() + (entering ? 1 : -1);
+    if (depth < 0) depth = 0;
+    g_app.SetModalDepth(depth);
+    if (HWND main = g_app.MainWindow()) SendMessageA(main, FM_MODAL_DEPTH, depth, 0);
+}
+
+static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MonitorTable& table = g_app.monitors[0];
+    if (table.count >= kMaxMonitors) return FALSE;
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        table.rects[table.count++] = {r.left, r.top, r.right, r.bottom};
+    }
+    return TRUE;
+}
+
+void MeasureMonitors() {
+    MonitorTable& table = g_app.monitors[0];
+    table.count = 0;
+    using EnumFn = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    auto enumerate = user32 ? reinterpret_cast<EnumFn>(reinterpret_cast<void*>(
+                                  GetProcAddress(user32, "EnumDisplayMonitors")))
+                            : nullptr;
+    if (enumerate) enumerate(nullptr, nullptr, AddMonitor, 0);
+    if (table.count == 0) {
+        RECT r;
+        GetWindowRect(GetDesktopWindow(), &r);
+        table.rects[0] = {r.left, r.top, r.right, r.bottom};
+        table.count = 1;
+    }
+}
+
+RECT MonitorRect(int x, int y, int table) {
+    if (g_app.monitors[0].count == 0) MeasureMonitors();
+    const MonitorTable& t = g_app.monitors[table == 1 ? 1 : 0];
+    if (t.count == 0) return RECT{0, 0, 0, 0};
+    const PwRect& r = t.rects[PickMonitor(t.rects, t.count, x, y)];
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void CentreWindow(HWND window, RECT* rect) {
+    HWND reference = GetParent(window);
+    if (!reference) reference = GetDesktopWindow();
+    RECT ref, own;
+    GetWindowRect(reference, &ref);
+    if (rect) own = *rect;
+    else GetWindowRect(window, &own);
+    RECT monitor = MonitorRect(ref.left, ref.top, 0);
+    PwPoint p = CentreInMonitor({ref.left, ref.top, ref.right, ref.bottom},
+                                own.right - own.left, own.bottom - own.top,
+                                {monitor.left, monitor.top, monitor.right, monitor.bottom});
+    if (rect) {
+        rect->left = p.x;
+        rect->top = p.y;
+    } else {
+        SetWindowPos(window, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}

@@ -1,0 +1,22 @@
+// The process's message loop and the waits that keep messages flowing.
+#pragma once
+#include <windows.h>
+
+// Runs until WM_QUIT; returns its wParam.
+int RunMessageLoop();
+// Gives one retrieved message its pre-translation, or translates and dispatches it.
+void PreTranslate(MSG& message);
+// Keeps messages flowing for the given time with a timer of that id on the phantom window; false
+// when WM_QUIT arrived (it is posted again for the outer loop), true otherwise.
+bool PumpFor(UINT milliseconds, UINT_PTR timerId);
+// Framework modal dialogs opened (+1) or closed (-1); never below 0. Every framework window is
+// told the new depth.
+void ChangeModalDepth(bool entering);
+
+// Monitor table 0 measured afresh.
+void MeasureMonitors();
+// The monitor rectangle for a point, from table 0 (now) or 1 (before the last display change).
+RECT MonitorRect(int x, int y, int table);
+// Centres the window on its parent (or the desktop) inside the parent's monitor; with a
+// rectangle only computes the position into its left and top.
+void CentreWindow(HWND window, RECT* rect = nullptr);

@@ -1,0 +1,107 @@
+// The hook procedures. The system maps this library into every hooked process and calls these on
+// foreign threads, for every message: they only compare, post and pass on. No C runtime, no
+// allocation, no locks, nothing that can block. State is per process (no shared section) and
+// unsynchronised: a lost de-duplication only makes the program match a window once more.
+#include <windows.h>
+
+#include "hooklib/HookMessages.h"
+
+namespace {
+
+HWND g_mainWindow;
+HWND g_lastCreated;
+HWND g_lastDestroyed;
+HWND g_pendingRightClick;
+
+HWND FindMainWindow() { return FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE); }
+
+// False when the call must simply be passed on: a negative code, or no main window to report to.
+bool LookUpMainWindow(int code) {
+    if (code < 0) return false;
+    if (!g_mainWindow) g_mainWindow = FindMainWindow();
+    return g_mainWindow != nullptr;
+}
+
+// Window handles are 32 bits wide across processes, so a 64-bit process posts the same values.
+void Post(UINT message, HWND window, WPARAM wParam, LPARAM lParam) {
+    if (window) PostMessageA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI DllEntry(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+LRESULT CALLBACK PwShellProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (LookUpMainWindow(code)) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (code == HSHELL_WINDOWCREATED && window != g_lastCreated) {
+            g_lastCreated = window;
+            if (!IsWindow(g_mainWindow)) g_mainWindow = FindMainWindow();
+            Post(HM_WINDOWCREATED, g_mainWindow, wParam, 0);
+        } else if (code == HSHELL_WINDOWDESTROYED && window != g_lastDestroyed) {
+            g_lastDestroyed = window;
+            Post(HM_WINDOWDESTROYED, g_mainWindow, wParam, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK PwCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (LookUpMainWindow(code)) {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        WPARAM window = reinterpret_cast<WPARAM>(call->hwnd);
+        if (call->message == WM_CLOSE)
+            Post(HM_WINDOWCLOSING, g_mainWindow, window, 0);
+        else if (call->message == WM_WINDOWPOSCHANGED)
+            Post(HM_WINDOWPOSCHANGED, g_mainWindow, window, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK PwCallWndProcRet(int code, WPARAM wParam, LPARAM lParam) {
+    if (LookUpMainWindow(code)) {
+        const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        LPARAM window = reinterpret_cast<LPARAM>(call->hwnd);
+        if (call->message == WM_WINDOWPOSCHANGED) {
+            const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+            if (pos && (pos->flags & SWP_SHOWWINDOW)) Post(HM_WINDOWSHOWN, g_mainWindow, 0, window);
+        } else if (call->message == WM_NCDESTROY) {
+            Post(HM_WINDOWSHOWN, g_mainWindow, WM_NCDESTROY, window);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A right press on a minimize button is swallowed; the matching release on the same window's
+// minimize button asks the program to hide that window to the tray.
+LRESULT CALLBACK PwMouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (LookUpMainWindow(code)) {
+        const MOUSEHOOKSTRUCT* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        switch (wParam) {
+            case WM_NCRBUTTONDOWN:
+                if (mouse->wHitTestCode == HTMINBUTTON) {
+                    g_pendingRightClick = mouse->hwnd;
+                    return 1;
+                }
+                g_pendingRightClick = nullptr;
+                break;
+            case WM_NCRBUTTONUP:
+                if (mouse->wHitTestCode == HTMINBUTTON && mouse->hwnd == g_pendingRightClick) {
+                    g_pendingRightClick = nullptr;
+                    Post(HM_MINBUTTONRCLICK, g_mainWindow, 0, reinterpret_cast<LPARAM>(mouse->hwnd));
+                    return 1;
+                }
+                g_pendingRightClick = nullptr;
+                break;
+            case WM_RBUTTONDOWN:
+            case WM_RBUTTONUP:
+                g_pendingRightClick = nullptr;
+                break;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // extern "C"

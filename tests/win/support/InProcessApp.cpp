@@ -1,0 +1,21 @@
+#include "tests/win/support/InProcessApp.h"
+
+#include <windows.h>
+
+#include "framework/win32/Application.h"
+#include "tests/win/support/TestSupport.h"
+
+namespace pwtest {
+
+bool InitAppForTests() {
+    static int result = -1;
+    if (result < 0) {
+        static TempFolder dataFolder;
+        WriteInstallRecord(DistDir(), dataFolder.Path());
+        result = g_app.Init(GetModuleHandleA(nullptr), 0, nullptr, true, 1, "", SW_SHOWNORMAL);
+        DeleteInstallRecord();
+    }
+    return result == 0;
+}
+
+}  // namespace pwtest

@@ -1,0 +1,261 @@
+#include "tests/win/support/TestSupport.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace pwtest {
+
+std::string DistDir() { return PW_DIST_DIR; }
+
+bool CanRun32Bit() {
+    // Where Wine cannot execute 32-bit code, the 32-bit test program fails to start at all.
+    static int known = -1;
+    if (known < 0) {
+        std::string exe = std::string(PW_BUILD_ROOT) + "\\win32\\TestWindow32.exe";
+        STARTUPINFOA startup = {sizeof(startup)};
+        PROCESS_INFORMATION info = {};
+        std::string command = "\"" + exe + "\" hidden=1 hang=-1";
+        std::vector<char> buffer(command.begin(), command.end());
+        buffer.push_back('\0');
+        known = 0;
+        if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &info)) {
+            known = WaitForSingleObject(info.hProcess, 1500) == WAIT_TIMEOUT ? 1 : 0;
+            TerminateProcess(info.hProcess, 0);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+    }
+    return known == 1;
+}
+
+std::string TestWindowExe(int bits) {
+    if (bits == 64) return std::string(PW_BUILD_ROOT) + "\\win64\\TestWindow64.exe";
+    return CanRun32Bit() ? std::string(PW_BUILD_ROOT) + "\\win32\\TestWindow32.exe" : "";
+}
+
+static void PumpPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+namespace {
+struct FindRequest {
+    const char* className;
+    const char* title;
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND window, LPARAM lParam) {
+    auto* request = reinterpret_cast<FindRequest*>(lParam);
+    char text[260];
+    if (request->className) {
+        GetClassNameA(window, text, sizeof(text));
+        if (std::strcmp(text, request->className) != 0) return TRUE;
+    }
+    if (request->title) {
+        GetWindowTextA(window, text, sizeof(text));
+        if (std::strcmp(text, request->title) != 0) return TRUE;
+    }
+    if (request->processId) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != request->processId) return TRUE;
+    }
+    request->found = window;
+    return FALSE;
+}
+}  // namespace
+
+HWND FindTopWindow(const char* className, const char* title, DWORD processId) {
+    FindRequest request = {className, title, processId, nullptr};
+    EnumWindows(FindProc, reinterpret_cast<LPARAM>(&request));
+    return request.found;
+}
+
+HWND WaitForWindow(const char* className, const char* title, DWORD processId, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindTopWindow(className, title, processId)) != nullptr; },
+            timeoutMs);
+    return found;
+}
+
+TempFolder::TempFolder() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static unsigned counter;
+    for (;;) {
+        char name[MAX_PATH];
+        std::snprintf(name, sizeof(name), "%spwtest-%lu-%u", base, GetCurrentProcessId(),
+                      ++counter);
+        if (CreateDirectoryA(name, nullptr)) {
+            path_ = name;
+            break;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+}
+
+TempFolder::~TempFolder() {
+    if (!path_.empty()) RemoveTree(path_);
+}
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, "..")) continue;
+            std::string child = path + "\\" + data.cFileName;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(child);
+            else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+    bytes->clear();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                              FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[65536];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, nullptr) != 0) && got > 0)
+        bytes->append(buffer, got);
+    CloseHandle(file);
+    return ok;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ChildProcess::~ChildProcess() { Kill(); }
+
+bool ChildProcess::Start(const std::string& commandLine, int showCommand) {
+    Kill();
+    STARTUPINFOA startup = {sizeof(startup)};
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    return CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &info_) != 0;
+}
+
+bool ChildProcess::WaitForExit(DWORD timeoutMs) {
+    if (!info_.hProcess) return true;
+    return WaitFor([&] { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; },
+                   timeoutMs);
+}
+
+DWORD ChildProcess::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+bool ChildProcess::Running() const {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void ChildProcess::Kill() {
+    if (!info_.hProcess) return;
+    if (Running()) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+    info_ = {};
+}
+
+static const char kRecordKey[] = "Software\\Tarnwell";
+static const char kRecordValue[] = "Panewright";
+
+bool WriteInstallRecord(const std::string& programFolder, const std::string& dataPath) {
+    unsigned char record[1326] = {};
+    if (!dataPath.empty()) record[16] = 1;
+    std::strncpy(reinterpret_cast<char*>(record + 20), programFolder.c_str(), 259);
+    std::strncpy(reinterpret_cast<char*>(record + 280), dataPath.c_str(), 259);
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    bool ok = RegSetValueExA(key, kRecordValue, 0, REG_BINARY, record, sizeof(record)) ==
+              ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+void DeleteInstallRecord() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, kRecordValue);
+        RegCloseKey(key);
+    }
+}
+
+ProgramUnderTest::ProgramUnderTest() = default;
+
+ProgramUnderTest::~ProgramUnderTest() {
+    process_.Kill();
+    DeleteInstallRecord();
+}
+
+bool ProgramUnderTest::Start(const std::string& arguments, int showCommand) {
+    if (!WriteInstallRecord(DistDir(), data_.Path())) return false;
+    std::string command = "\"" + DistDir() + "\\Panewright.exe\"";
+    if (!arguments.empty()) command += " " + arguments;
+    return process_.Start(command, showCommand);
+}
+
+HWND ProgramUnderTest::WaitForMainWindow(DWORD timeoutMs) {
+    return WaitForWindow("NRXWindow", "Panewright", process_.Id(), timeoutMs);
+}
+
+bool TestWindowProcess::Start(int bits, const std::string& arguments) {
+    std::string exe = TestWindowExe(bits);
+    if (exe.empty()) return false;
+    std::string out = folder_.File("hwnd.txt");
+    if (!process_.Start("\"" + exe + "\" out=\"" + out + "\" " + arguments)) return false;
+    std::string text;
+    if (!WaitFor([&] { return ReadFileBytes(out, &text) && !text.empty(); })) return false;
+    window_ = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoul(text.c_str(), nullptr, 10)));
+    return IsWindow(window_) != 0;
+}
+
+}  // namespace pwtest

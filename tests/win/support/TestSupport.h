@@ -1,0 +1,101 @@
+// Test support for the Windows tests: processes that are always ended, waits for conditions,
+// private data folders, the installation record and the program under test.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace pwtest {
+
+// The program folder under test (Panewright.exe, its hook library and the test programs).
+std::string DistDir();
+// A test program with one real window, built for 32 or 64 bits; empty when that build cannot run
+// on this machine.
+std::string TestWindowExe(int bits);
+bool CanRun32Bit();
+
+// Polls the condition until it holds or the deadline passes; messages of this thread keep
+// flowing meanwhile.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+// A top-level window of that class and title (either may be null), optionally of one process.
+HWND FindTopWindow(const char* className, const char* title, DWORD processId = 0);
+HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0,
+                   DWORD timeoutMs = 20000);
+
+// A folder of its own under the temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const char* name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+void RemoveTree(const std::string& path);
+
+// A started process that is ended by its id when the object goes, pass or fail.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // commandLine holds the quoted program path and its arguments.
+    bool Start(const std::string& commandLine, int showCommand = SW_SHOWNORMAL);
+    // True when the process ended within the time.
+    bool WaitForExit(DWORD timeoutMs = 20000);
+    DWORD ExitCode() const;
+    DWORD Id() const { return info_.dwProcessId; }
+    bool Running() const;
+    void Kill();
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+// The installation record the program reads from the registry (1326 bytes): program folder at
+// offset 20; with a data path the data-path flag is set and the path is at offset 280.
+bool WriteInstallRecord(const std::string& programFolder, const std::string& dataPath);
+void DeleteInstallRecord();
+
+// The real Panewright.exe with a data folder of its own.
+class ProgramUnderTest {
+public:
+    ProgramUnderTest();
+    ~ProgramUnderTest();
+    // Writes the installation record and starts the program with these arguments.
+    bool Start(const std::string& arguments = "", int showCommand = SW_SHOWNORMAL);
+    // The program's hidden main window, waited for.
+    HWND WaitForMainWindow(DWORD timeoutMs = 20000);
+    ChildProcess& Process() { return process_; }
+    const TempFolder& DataFolder() const { return data_; }
+
+private:
+    TempFolder data_;
+    ChildProcess process_;
+};
+
+// A test program with one window; its handle once the window exists.
+class TestWindowProcess {
+public:
+    // arguments: name=value pairs for the test program (class=, title=, x=, ...).
+    bool Start(int bits, const std::string& arguments);
+    HWND Window() const { return window_; }
+    ChildProcess& Process() { return process_; }
+
+private:
+    TempFolder folder_;
+    ChildProcess process_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace pwtest
