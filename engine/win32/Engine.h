@@ -19,3 +19,7 @@ bool CheckScreenTriggers(bool atStart);
 
 // The current profile's enabled switch: window events are handled only while it is set.
 bool ProfileEnabled();
+
+// Switches of the settings record that choose the hook set.
+bool SettingCompatibilityHooks();  // call-window hook: record moves as they happen
+bool SettingMinimizeToTray();      // call-window-return and mouse hooks: right click to tray

@@ -1,0 +1,19 @@
+// Data files: raw fixed-size records in the data folder, named {stem}.nxp or {stem}{n}.nxp.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Bytes read; 0 when the file is missing or cannot be opened. number -1 = no number.
+size_t ReadDataFile(const char* stem, int number, void* buffer, size_t size);
+// Bytes written; 0 on failure. The file is replaced as a whole.
+size_t WriteDataFile(const char* stem, int number, const void* buffer, size_t size);
+// 0 when the file was deleted, 1 otherwise.
+int DeleteDataFile(const char* stem);
+// Bytes read; with a null buffer the file's size; 0 when it cannot be opened.
+size_t ReadWholeFile(const char* path, void* buffer, size_t size);
+// Bytes written; 0 when the file cannot be created even after creating its folder.
+size_t WriteWholeFile(const char* path, const void* buffer, size_t size, bool append);
+// 0 the folder exists or was created; 1 a level could not be created; 2 empty path.
+int CreatePath(const char* folder, bool pause);
+// 0 when a file can be created in the folder; 2 when it cannot.
+int TestDataPath(const char* folder);
