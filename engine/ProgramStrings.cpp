@@ -1,0 +1,32 @@
+#include "engine/ProgramStrings.h"
+
+namespace {
+
+StringRecord g_programStrings[] = {
+    {0, {"Panewright", "Disabled", "Default"}},
+    {10, {"Windows", "Templates"}},
+    {20, {"#", "Caption", "Class", "Program", "Info"}},
+    {30,
+     {"Keep", "Ignore", "Close", "Move", "Size", "Minimize", "Maximize", "Restore", "Text Delay",
+      "Time Delay", "Ignore If Exists", "Execute", "One Time Only", "Activate", "View"}},
+    {40,
+     {"Last position", "This position", "Last size", "This size", "Minimized", "Maximized",
+      "Restored"}},
+    {50, {"Matches", "Contains", "Begins with", "Ends with", "Does not contain"}},
+    {60, {"Properties", "Remove", "Move Up", "Move Down"}},
+    {100, {"Pin Tray Icon", "Close Window", "Restore Window", "Show Window", "Hide Window"}},
+    {5006, {"Could not create main window!"}},
+    {5007, {"Could not start the 64 bit application!"}},
+    {5010, {"The Hot-Key could not be set!"}},
+    {5015,
+     {"Could not set message filter, which is required if started with administrative "
+      "privileges!"}},
+    {5020, {"Could not set system hooks!\nPlease restart the computer if the problem persists."}},
+    {kStringTableEnd, {}},
+};
+
+}  // namespace
+
+StringRecord* ProgramStringTable() {
+    return g_programStrings;
+}
