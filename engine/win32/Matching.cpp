@@ -1,6 +1,216 @@
-#include "engine/win32/Engine.h"
+#include <windows.h>
+#include <psapi.h>
 
-// Window matching: a created window is matched against the Windows and Templates lists and acted
-// on; a closed, destroyed or moved window has its place remembered. Not built yet.
-void MatchAndApply(HWND, LPARAM) {}
-void RememberWindow(HWND, LPARAM) {}
+#include <cstring>
+
+#include "engine/Actions.h"
+#include "engine/EntryList.h"
+#include "engine/Match.h"
+#include "engine/Records.h"
+#include "engine/win32/Engine.h"
+#include "engine/win32/MainWindow.h"
+#include "engine/win32/WindowRules.h"
+
+bool g_refreshSwitch = true;
+
+namespace {
+
+constexpr WPARAM kRefreshCommand = 21;
+
+void FinishWindow() {
+    if (g_mainDialog && g_refreshSwitch) PostMessageA(g_mainDialog, WM_COMMAND, kRefreshCommand, 0);
+}
+
+// Wine reports HSHELL_WINDOWCREATED when a top-level window is created, hidden ones included
+// (every process's "Default IME" window, OLE's hidden windows), where Windows reports a window
+// when it is first shown. A report of a window that is not visible is therefore held back and
+// matched once the window becomes visible, as Windows would report it; a window that stays hidden
+// for kHiddenWaitMs, or goes, is dropped. So no window its program keeps hidden is ever shown or
+// placed, and helper windows never fill the Windows list. On Windows the reported window is
+// already visible and is matched at once. Replays are matched as they come: their window was
+// already met.
+constexpr DWORD kHiddenWaitMs = 10000;
+constexpr UINT kHiddenPollMs = 50;
+constexpr int kMaxHiddenWindows = 128;
+
+struct HiddenWindow {
+    HWND window;
+    DWORD reportedAt;
+};
+HiddenWindow g_hidden[kMaxHiddenWindows];
+int g_hiddenCount;
+UINT_PTR g_hiddenTimer;
+
+void CALLBACK PollHiddenWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    DWORD now = GetTickCount();
+    HWND shown[kMaxHiddenWindows];
+    int shownCount = 0;
+    int kept = 0;
+    for (int i = 0; i < g_hiddenCount; ++i) {
+        HiddenWindow h = g_hidden[i];
+        if (!IsWindow(h.window)) continue;
+        if (IsWindowVisible(h.window)) {
+            shown[shownCount++] = h.window;
+            continue;
+        }
+        if (now - h.reportedAt >= kHiddenWaitMs) continue;
+        g_hidden[kept++] = h;
+    }
+    g_hiddenCount = kept;
+    if (g_hiddenCount == 0 && g_hiddenTimer) {
+        KillTimer(nullptr, g_hiddenTimer);
+        g_hiddenTimer = 0;
+    }
+    for (int i = 0; i < shownCount; ++i)
+        if (ProfileEnabled()) MatchAndApply(shown[i], 0);
+}
+
+void HoldHiddenWindow(HWND window) {
+    for (int i = 0; i < g_hiddenCount; ++i)
+        if (g_hidden[i].window == window) return;
+    if (g_hiddenCount == kMaxHiddenWindows) {  // the oldest report gives way
+        std::memmove(&g_hidden[0], &g_hidden[1], (kMaxHiddenWindows - 1) * sizeof(HiddenWindow));
+        --g_hiddenCount;
+    }
+    g_hidden[g_hiddenCount++] = {window, GetTickCount()};
+    if (!g_hiddenTimer) g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
+}
+
+bool IsExplorerClass(const char* windowClass) {
+    return std::strcmp(windowClass, kExplorerClass) == 0;
+}
+
+using ImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+
+ImageNameFn ImageNameFunction() {
+    static ImageNameFn function = [] {
+        HMODULE kernel = GetModuleHandleA("Kernel32.dll");
+        return kernel ? reinterpret_cast<ImageNameFn>(reinterpret_cast<void*>(
+                            GetProcAddress(kernel, "QueryFullProcessImageNameA")))
+                      : nullptr;
+    }();
+    return function;
+}
+
+class WindowMatchActions : public MatchActions {
+  public:
+    WindowMatchActions(HWND window, bool explorer) : window_(window), explorer_(explorer) {}
+    bool ApplyEntry(const WindowEntry& entry, bool fromTemplate, uint32_t mark,
+                    int templateIndex) override {
+        return ::ApplyEntry(window_, entry, fromTemplate, mark, explorer_, templateIndex);
+    }
+    void RecordNewEntry(WindowEntry& entry) override {
+        RecordWindowState(window_, entry, true, explorer_ ? 1 : 0);
+    }
+
+  private:
+    HWND window_;
+    bool explorer_;
+};
+
+}  // namespace
+
+void ReadWindowCaption(HWND window, char* caption) {
+    caption[0] = '\0';
+    DWORD processId = 0;
+    DWORD threadId = GetWindowThreadProcessId(window, &processId);
+    if (threadId == 0) return;
+    if (processId == GetCurrentProcessId() && threadId != GetCurrentThreadId()) {
+        // Within this process GetWindowTextA sends WM_GETTEXT and would wait for the other thread.
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, WM_GETTEXT, kCaptionSize,
+                                 reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG, 1000,
+                                 &result))
+            caption[0] = '\0';
+    } else {
+        GetWindowTextA(window, caption, kCaptionSize);
+    }
+    caption[kCaptionSize - 1] = '\0';
+}
+
+bool GetProgramPath(HWND window, char* path) {
+    path[0] = '\0';
+    DWORD processId = 0;
+    if (!GetWindowThreadProcessId(window, &processId)) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process) return false;
+    DWORD length = 0;
+    if (ImageNameFn imageName = ImageNameFunction()) {
+        DWORD size = kProgramSize;
+        if (imageName(process, 0, path, &size)) length = size;
+    } else {
+        length = GetModuleFileNameExA(process, nullptr, path, kProgramSize);
+    }
+    CloseHandle(process);
+    if (length == 0 || length >= static_cast<DWORD>(kProgramSize)) path[0] = '\0';
+    return path[0] != '\0';
+}
+
+void RecordWindowState(HWND window, WindowEntry& entry, bool recordState, int explorerHint) {
+    RECT rect;
+    // A window that is already gone has nothing to record; its entry keeps what it had.
+    if (!GetWindowRect(window, &rect)) return;
+    WindowFacts facts = {IsZoomed(window) != FALSE,
+                         IsIconic(window) != FALSE,
+                         rect.left,
+                         rect.top,
+                         rect.right,
+                         rect.bottom,
+                         GetSystemMetrics(SM_XVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!RecordState(entry, recordState, facts)) return;
+    bool explorer = explorerHint == 1;
+    if (explorerHint == -1) {
+        char windowClass[kCaptionSize] = {};
+        GetClassNameA(window, windowClass, sizeof(windowClass));
+        explorer = IsExplorerClass(windowClass);
+    }
+    if (explorer) ReadExplorerView(window, entry);
+}
+
+void MatchAndApply(HWND window, LPARAM markParam) {
+    uint32_t mark = static_cast<uint32_t>(markParam);
+    if (!IsReplay(mark) && !IsWindowVisible(window)) {
+        if (IsWindow(window)) HoldHiddenWindow(window);
+        return;
+    }
+    char caption[kCaptionSize];
+    char windowClass[kCaptionSize] = {};
+    char program[kProgramSize];
+    ReadWindowCaption(window, caption);
+    if (!caption[0]) return FinishWindow();
+    GetClassNameA(window, windowClass, sizeof(windowClass));
+    windowClass[sizeof(windowClass) - 1] = '\0';
+    if (!windowClass[0]) return FinishWindow();
+    if (!GetProgramPath(window, program)) return FinishWindow();
+    bool explorer = IsExplorerClass(windowClass);
+
+    // At the first start the program opens an Explorer window to learn its caption.
+    if (g_settings.learnExplorerCaption && explorer) {
+        std::memset(g_settings.explorerCaption, 0, sizeof(g_settings.explorerCaption));
+        CopyTextField(g_settings.explorerCaption, sizeof(g_settings.explorerCaption), caption);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        g_settings.learnExplorerCaption = 0;
+        return FinishWindow();
+    }
+
+    NewWindowFacts facts = {caption, windowClass, program, HandleValue(window), explorer};
+    WindowMatchActions actions(window, explorer);
+    if (MatchWindow(g_profile, facts, mark, actions) == MatchOutcome::ListFull) return;
+    FinishWindow();
+}
+
+void RememberWindow(HWND window, LPARAM markParam) {
+    int index = FindEntryByWindow(g_profile, HandleValue(window));
+    if (index < 0) return;
+    WindowEntry& entry = g_profile.windows[index];
+    char caption[kCaptionSize];
+    ReadWindowCaption(window, caption);
+    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION))
+        RecordWindowState(window, entry, true, -1);
+    if (IsReplay(static_cast<uint32_t>(markParam))) return;  // a move: the entry keeps its window
+    entry.hwnd = 0;
+    if (g_mainDialog) PostMessageA(g_mainDialog, WM_COMMAND, kRefreshCommand, 0);
+}

@@ -6,4 +6,3 @@
 void SaveAll() {}
 bool CheckScreenTriggers(bool) { return false; }
 void OnHotKey(WPARAM) {}
-bool ProfileEnabled() { return true; }

@@ -4,6 +4,7 @@
 
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/WindowRules.h"
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
@@ -40,6 +41,7 @@ bool OpenMessageFilter() {
 int Run(HINSTANCE instance) {
     (void)instance;
     g_hookLibrary = LoadLibraryA("Panewright.dll");                                  // step 4
+    LoadStartupData();                                                               // step 5
     if (g_app.Is64BitWindows()) {                                                    // step 7
         g_helperStartResult = StartHelper(g_app.ProgramFolder());
         if (g_helperStartResult <= 32) return SE_HELPER;

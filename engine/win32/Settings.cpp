@@ -1,5 +1,58 @@
-#include "engine/win32/Engine.h"
+#include <cstdio>
+#include <cstring>
 
-// The program-wide switches the hook installation follows; they come from the settings record.
-bool SettingCompatibilityHooks() { return false; }
-bool SettingMinimizeToTray() { return false; }
+#include "engine/Records.h"
+#include "engine/win32/Engine.h"
+#include "engine/win32/WindowRules.h"
+#include "framework/StringTable.h"
+#include "framework/win32/Application.h"
+#include "framework/win32/DataFiles.h"
+
+namespace {
+
+const char* DefaultProfileName() {
+    const char* name = GetString(0, 2);
+    return name[0] ? name : kDefaultProfileName;
+}
+
+const char* ProductName() {
+    const char* name = GetString(0, 0);
+    return name[0] ? name : "Panewright";
+}
+
+// The profile the settings name, read before any window exists, so nothing is applied yet.
+bool LoadStartupProfile() {
+    char name[260];
+    std::memcpy(name, g_settings.profileName, sizeof(name) - 1);
+    name[sizeof(name) - 1] = '\0';
+    if (!IsSafeProfileName(name)) return false;
+    char stem[280];
+    std::snprintf(stem, sizeof(stem), "Profile-%s", name);
+    if (ReadDataFile(stem, -1, &g_profile, sizeof(g_profile)) == 0) return false;
+    CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), name);
+    return true;
+}
+
+}  // namespace
+
+bool LoadStartupData() {
+    BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
+    if (ReadDataFile("Options", -1, &g_settings, sizeof(g_settings)) == 0)
+        BuildDefaultSettings(g_settings, g_app.SystemVersionCode() >= 600, DefaultProfileName());
+    if (!LoadStartupProfile()) {
+        BuildDefaultProfile(g_profile, ProductName());
+        std::memset(g_settings.profileName, 0, sizeof(g_settings.profileName));
+        CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), DefaultProfileName());
+    }
+    return true;
+}
+
+bool ProfileEnabled() {
+    return g_profile.enabled != 0;
+}
+bool SettingCompatibilityHooks() {
+    return g_settings.compatibilityMode != 0;
+}
+bool SettingMinimizeToTray() {
+    return g_settings.minimizeToTray != 0;
+}
