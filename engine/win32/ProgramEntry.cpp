@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/ProgramStrings.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
@@ -73,7 +74,8 @@ void Shutdown(int exitCode) {
 }  // namespace
 
 int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
-    if (g_app.Init(instance, 0, nullptr, false, kDataFormatVersion, commandLine, showCommand) != 0)
+    if (g_app.Init(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
+                   showCommand) != 0)
         return 0;
     int exitCode = Run(instance);
     Shutdown(exitCode);

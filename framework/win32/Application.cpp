@@ -1,12 +1,19 @@
 #include "framework/win32/Application.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "framework/Crc32.h"
+#include "framework/DataFolders.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/StringTable.h"
+#include "framework/win32/DataFiles.h"
+#include "framework/win32/DataFolderWait.h"
+#include "framework/win32/InstallFolders.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/SystemMessageBox.h"
 
@@ -20,8 +27,9 @@ const char kFrameworkWindowClass[] = "NRXWindow";
 // Copies at most size - 1 characters and always terminates.
 void CopyText(char* destination, size_t size, const char* source) {
     if (!source) source = "";
-    std::strncpy(destination, source, size - 1);
-    destination[size - 1] = '\0';
+    size_t length = strnlen(source, size - 1);
+    std::memmove(destination, source, length);
+    destination[length] = '\0';
 }
 
 template <typename T>
@@ -33,29 +41,61 @@ T LookUp(const char* module, const char* name) {
 
 }  // namespace
 
-CApplication::CApplication() {
+CApplication::CApplication() : appSettings_(DefaultAppSettings()), installRecord_() {
     monitors[0].count = 0;
     monitors[1].count = 0;
 }
 
-CApplication::~CApplication() { DestroyWindows(); }
+// Shutdown, after the program's entry returned.
+CApplication::~CApplication() {
+    DestroyWindows();                                                // steps 1 and 2
+    if (!secondInstance_ && dataFolderKnown_) SaveFrameworkState();  // step 3
+    if (endOtherInstances_ && controlMessage_)                       // step 4
+        PostMessageA(HWND_BROADCAST, controlMessage_, FM_RESTART, productTag_);
+    if (restartMode_ != 0 && programFilePath_[0]) {  // step 5
+        const char* verb = (restartMode_ == 2 && systemVersionCode_ >= 600) ? "runas" : nullptr;
+        ShellExecuteA(nullptr, verb, programFilePath_, restartCommandLine_, nullptr, SW_SHOWNORMAL);
+    }
+    arguments_.clear();  // step 6
+}
 
-int CApplication::Init(HINSTANCE instance, uint16_t productStringId, const void* stringTable,
+int CApplication::Init(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
                        bool allowSeveral, int32_t dataFormatVersion, const char* commandLine,
                        int showCommand) {
-    (void)allowSeveral;
-    (void)dataFormatVersion;
-    InitDpiAwareness();                                                    // step 1
-    InitIdentity(instance, productStringId, stringTable, commandLine);     // step 2
-    InitRegisteredMessages();                                              // step 3
-    MeasureMonitors();                                                     // step 4
+    InitDpiAwareness();                                                 // step 1
+    InitIdentity(instance, productStringId, stringTable, commandLine);  // step 2
+    InitControlMessage();                                               // step 3
+    MeasureMonitors();                                                  // step 4
     doubleClickTime_ = GetDoubleClickTime();
-    InitShowCommand(showCommand);                                          // step 6
-    InitProgramFile();                                                     // step 8
-    InitSystemVersion();                                                   // step 19
-    if (int result = InitPhantomWindow()) return result;                   // step 22
-    if (int result = InitTooltipWindow()) return result;                   // step 23
-    return FR_OK;
+    InitDrawingKitFonts();                                // step 5
+    InitShowCommand(showCommand);                         // step 6
+    const int parsed = ParseCommandLine(commandLine_);    // step 7
+    InitProgramFile();                                    // step 8
+    if (int result = InitInstallRecord()) return result;  // step 9
+    if (int result = InitFolders()) return result;        // step 10
+    if (parsed == CL_WAIT_FOR_DATA_PATH)                  // step 11
+        if (int result = WaitForDataFolders()) return result;
+    CopyInitialDataFiles(programFolder_, dataFolder_);                           // step 12
+    InitApplyPendingArchive();                                                   // step 13
+    InitAppSettings(dataFormatVersion);                                          // step 14
+    WriteDataFile("(NRX)Cmd", -1, commandLine_, std::strlen(commandLine_) + 1);  // step 15
+    InitColourScheme();                                                          // step 16
+    if (int result = InitCommonControls()) return result;                        // step 17
+    InitTaskbarMessage();                                                        // step 18
+    InitSystemVersion();                                                         // step 19
+    if (!allowSeveral || parsed == CL_QUIT)                                      // step 20
+        if (int result = HandOverToRunningInstance(parsed == CL_QUIT)) return result;
+    InitUIItemClass();                                      // step 21
+    if (int result = InitPhantomWindow()) return result;    // step 22
+    if (int result = InitTooltipWindow()) return result;    // step 23
+    if (int result = InitBuiltInCommands()) return result;  // step 24
+    InitUpdateCheck();                                      // step 25
+    return FR_OK;                                           // step 26
+}
+
+int CApplication::ReportInitError(int code) {
+    ShowMessageBox(nullptr, productName_, GetString(61443, 0), MBF_ERROR | MBF_OK, 0, code);
+    return code;
 }
 
 void CApplication::InitDpiAwareness() {
@@ -64,23 +104,36 @@ void CApplication::InitDpiAwareness() {
 }
 
 void CApplication::InitIdentity(HINSTANCE instance, uint16_t productStringId,
-                                const void* stringTable, const char* commandLine) {
-    (void)stringTable;
+                                StringRecord* stringTable, const char* commandLine) {
     instance_ = instance;
     productStringId_ = productStringId;
     CopyText(commandLine_, sizeof(commandLine_), commandLine);
+    AppStrings().SetApplicationTable(0, stringTable);
     CopyText(productName_, sizeof(productName_), GetString(productStringId, 0));
     processId_ = GetCurrentProcessId();
 }
 
-void CApplication::InitRegisteredMessages() {
+void CApplication::InitControlMessage() {
     controlMessage_ = RegisterWindowMessageA("NRXMSG_NRXCONTROL");
-    taskbarMessage_ = RegisterWindowMessageA("TaskbarCreated");
+    productTag_ = Crc32(productName_, static_cast<size_t>(-1));
 }
+
+// Fonts and scale of the drawing kit; the drawing kit is not built yet.
+void CApplication::InitDrawingKitFonts() {}
 
 void CApplication::InitShowCommand(int showCommand) {
     if (showCommand != SW_SHOWNORMAL && showCommand != SW_SHOW && showCommand != SW_SHOWDEFAULT)
         startMinimized_ = 1;
+}
+
+int CApplication::ParseCommandLine(const char* commandLine) {
+    CommandLineFlags flags;
+    flags.autostart = autostart_ != 0;
+    flags.minimize = startMinimized_ != 0;
+    int result = ::ParseCommandLine(commandLine, &arguments_, &flags);
+    if (flags.autostart) autostart_ = 1;
+    if (flags.minimize) startMinimized_ = 1;
+    return result;
 }
 
 void CApplication::InitProgramFile() {
@@ -97,7 +150,109 @@ void CApplication::InitProgramFile() {
     version_[2] = HIWORD(info->dwFileVersionLS);
 }
 
-void CApplication::InitSystemVersion() { systemVersionCode_ = GetSystemVersionCode(&is64BitWindows_); }
+int CApplication::InitInstallRecord() {
+    std::memset(&installRecord_, 0, sizeof(installRecord_));
+    if (!ReadInstallRecord(productName_, &installRecord_))
+        return ReportInitError(FR_NO_INSTALLATION_RECORD);
+    return FR_OK;
+}
+
+int CApplication::InitFolders() {
+    Folders folders;
+    const bool fits = ResolveFolders(installRecord_, productName_, &folders);
+    CopyText(dataFolder_, sizeof(dataFolder_), folders.data);
+    CopyText(commonFolder_, sizeof(commonFolder_), folders.common);
+    CopyText(programFolder_, sizeof(programFolder_), folders.program);
+    if (!fits || !dataFolder_[0]) {
+        // A folder that does not fit in a path cannot be used; say which one, like a folder that
+        // cannot be reached.
+        ShowMessageBox(nullptr, productName_, GetString(61448, 0), MBF_ERROR | MBF_OK, 0,
+                       dataFolder_[0] ? commonFolder_ : "?");
+        return FR_DATA_FOLDER_UNREACHABLE;
+    }
+    dataFolderKnown_ = 1;
+    return FR_OK;
+}
+
+int CApplication::WaitForDataFolders() {
+    char tip[260];
+    char menu[260];
+    std::snprintf(tip, sizeof(tip), "%s: %s", productName_, GetString(61448, 1));
+    std::snprintf(menu, sizeof(menu), GetString(61448, 2), productName_);
+    const char* failing = nullptr;
+    if (WaitForDataFolder(dataFolder_, 1, tip, menu) == DFW_CANCELLED)
+        return FR_DATA_FOLDER_UNREACHABLE;
+    if (TestDataPath(dataFolder_) != 0) {
+        failing = dataFolder_;
+    } else if (_stricmp(commonFolder_, dataFolder_) != 0) {
+        if (WaitForDataFolder(commonFolder_, 1, tip, menu) == DFW_CANCELLED)
+            return FR_DATA_FOLDER_UNREACHABLE;
+        if (TestDataPath(commonFolder_) != 0) failing = commonFolder_;
+    }
+    if (!failing) return FR_OK;
+    ShowMessageBox(nullptr, productName_, GetString(61448, 0), MBF_ERROR | MBF_OK, 0, failing);
+    return FR_DATA_FOLDER_UNREACHABLE;
+}
+
+// Applying a configuration archive left by a restore comes with the backup and restore work.
+void CApplication::InitApplyPendingArchive() {}
+
+void CApplication::InitAppSettings(int32_t dataFormatVersion) {
+    ReadDataFile("(NRX)App", -1, &appSettings_, sizeof(appSettings_));
+    if (appSettings_.dataFormatVersion != dataFormatVersion) dataFormatChanged_ = 1;
+    appSettings_.dataFormatVersion = dataFormatVersion;
+    if (appSettings_.language < 0 || appSettings_.language > 1) appSettings_.language = 0;
+    AppStrings().SetLanguage(appSettings_.language);
+}
+
+// The colour scheme belongs to the drawing kit, which is not built yet.
+void CApplication::InitColourScheme() {}
+
+int CApplication::InitCommonControls() {
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    if (!library) return ReportInitError(FR_COMCTL_TOO_OLD);
+    using GetVersionFn = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    auto getVersion = reinterpret_cast<GetVersionFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "DllGetVersion")));
+    DLLVERSIONINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!getVersion || FAILED(getVersion(&info)) ||
+        ((info.dwMajorVersion << 16) | info.dwMinorVersion) <= 0x00040046) {
+        FreeLibrary(library);
+        return ReportInitError(FR_COMCTL_TOO_OLD);
+    }
+    FreeLibrary(library);
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFFFFFFFF};
+    InitCommonControlsEx(&controls);
+    return FR_OK;
+}
+
+void CApplication::InitTaskbarMessage() {
+    taskbarMessage_ = RegisterWindowMessageA("TaskbarCreated");
+    using FilterFn = BOOL(WINAPI*)(UINT, DWORD);
+    if (auto filter = LookUp<FilterFn>("user32.dll", "ChangeWindowMessageFilter")) {
+        filter(taskbarMessage_, 1 /* MSGFLT_ADD */);
+        filter(controlMessage_, 1 /* MSGFLT_ADD */);
+    }
+}
+
+void CApplication::InitSystemVersion() {
+    systemVersionCode_ = GetSystemVersionCode(&is64BitWindows_);
+}
+
+// Another instance gets the command line (already in "(NRX)Cmd") and this one ends; "-QUIT" ends
+// this one even when none runs.
+int CApplication::HandOverToRunningInstance(bool quit) {
+    HWND running = FindRunningInstance(productName_);
+    if (running)
+        SendMessageA(HWND_BROADCAST, controlMessage_, quit ? FM_QUIT : FM_SHOW, productTag_);
+    if (!running && !quit) return FR_OK;
+    secondInstance_ = 1;
+    return FR_OTHER_INSTANCE;
+}
+
+// The window class of UI items is registered with their procedure by the UI item work.
+void CApplication::InitUIItemClass() {}
 
 int CApplication::InitPhantomWindow() {
     WNDCLASSA windowClass = {};
@@ -112,13 +267,22 @@ int CApplication::InitPhantomWindow() {
 }
 
 int CApplication::InitTooltipWindow() {
-    tooltipWindow_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0,
-                                     0, 0, nullptr, nullptr, instance_, nullptr);
+    tooltipWindow_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
+                                     0, nullptr, nullptr, instance_, nullptr);
     if (tooltipWindow_)
         SetWindowPos(tooltipWindow_, HWND_TOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return FR_OK;
 }
+
+// The built-in commands and images of framework windows come with the UI items and the drawing
+// kit; 61450 and 61451 are reported here once they exist.
+int CApplication::InitBuiltInCommands() {
+    return FR_OK;
+}
+
+// The automatic update check is started here once it exists.
+void CApplication::InitUpdateCheck() {}
 
 LRESULT CALLBACK CApplication::PhantomWindowProc(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
@@ -126,7 +290,66 @@ LRESULT CALLBACK CApplication::PhantomWindowProc(HWND window, UINT message, WPAR
         if (HWND main = g_app.MainWindow()) SendMessageA(main, FM_TASKBAR_CREATED, 0, 0);
         return 0;
     }
+    if (message == g_app.controlMessage_ && message != 0) {
+        // Other products on the same framework use other tags.
+        if (static_cast<uint32_t>(lParam) == g_app.productTag_) g_app.OnControlMessage(wParam);
+        return 0;
+    }
+    switch (message) {
+        case WM_ENDSESSION:
+            if (wParam) g_app.SaveFrameworkState();
+            return 0;
+        case WM_DISPLAYCHANGE:
+            g_app.OnDisplayChange();
+            break;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CApplication::OnControlMessage(WPARAM action) {
+    if (action == FM_RESTART) {
+        QuitApplication(-1, nullptr, false);
+        return;
+    }
+    // For FM_SHOW every framework window also leaves its click-through mode, which comes with
+    // the framework windows themselves.
+    if (HWND main = MainWindow()) SendMessageA(main, static_cast<UINT>(action), 0, 0);
+}
+
+// Table 1 keeps the monitors as they were, table 0 is measured afresh. Moving the framework
+// windows to their scaled places (ScaleBetweenMonitors between the monitor of each window in
+// the two tables, every window without flag 0x10000000 or 0x4, last to first) needs their normal
+// rectangle and comes with the framework windows; the one window of this program keeps its place
+// by its flag word anyway.
+void CApplication::OnDisplayChange() {
+    monitors[1] = monitors[0];
+    MeasureMonitors();
+}
+
+void CApplication::QuitApplication(int restartMode, const char* restartCommandLine,
+                                   bool endOthers) {
+    if (restartMode == -1) restartMode = IsElevated() ? 2 : 1;
+    restartMode_ = restartMode;
+    CopyText(restartCommandLine_, sizeof(restartCommandLine_),
+             restartCommandLine ? restartCommandLine : commandLine_);
+    endOtherInstances_ = endOthers ? 1 : 0;
+    PostQuitMessage(0);
+}
+
+void CApplication::SaveFrameworkState() {
+    if (!dataFolderKnown_) return;
+    for (int i = 0; i < frameworkWindowCount_; ++i) {
+        RECT rect = {};
+        if (!GetWindowRect(frameworkWindows_[i], &rect)) continue;
+        WindowPositionRecord record = {};
+        record.left = static_cast<int16_t>(rect.left);
+        record.top = static_cast<int16_t>(rect.top);
+        record.width = static_cast<uint16_t>(rect.right - rect.left);
+        record.height = static_cast<uint16_t>(rect.bottom - rect.top);
+        record.flags = frameworkWindowFlags_[i];
+        WriteDataFile("(NRX)Win", frameworkWindowNumbers_[i], &record, sizeof(record));
+    }
+    WriteDataFile("(NRX)App", -1, &appSettings_, sizeof(appSettings_));
 }
 
 // The framework window seam: a hidden window of class "NRXWindow", owned by the phantom window,
@@ -135,7 +358,6 @@ LRESULT CALLBACK CApplication::PhantomWindowProc(HWND window, UINT message, WPAR
 int CApplication::CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption,
                                    int iconId, uint32_t flags, int left, int top, int width,
                                    int height) {
-    (void)windowNumber;
     if (frameworkWindowCount_ >= static_cast<int>(sizeof(frameworkWindows_) / sizeof(HWND)))
         return -1;
     WNDCLASSA windowClass = {};
@@ -145,13 +367,13 @@ int CApplication::CreateMainWindow(int windowNumber, WNDPROC procedure, const ch
     windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = kFrameworkWindowClass;
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, kFrameworkWindowClass, caption, WS_OVERLAPPEDWINDOW,
-                                  left, top, width ? width : CW_USEDEFAULT,
-                                  height ? height : CW_USEDEFAULT, phantomWindow_, nullptr,
-                                  instance_, nullptr);
+    HWND window = CreateWindowExA(0, kFrameworkWindowClass, caption, WS_OVERLAPPEDWINDOW, left, top,
+                                  width ? width : CW_USEDEFAULT, height ? height : CW_USEDEFAULT,
+                                  phantomWindow_, nullptr, instance_, nullptr);
     if (!window) return -1;
     frameworkWindows_[frameworkWindowCount_] = window;
     frameworkWindowFlags_[frameworkWindowCount_] = flags;
+    frameworkWindowNumbers_[frameworkWindowCount_] = windowNumber;
     return frameworkWindowCount_++;
 }
 
@@ -163,6 +385,7 @@ LRESULT CALLBACK CApplication::FrameworkWindowProc(HWND window, UINT message, WP
             for (int j = i + 1; j < g_app.frameworkWindowCount_; ++j) {
                 g_app.frameworkWindows_[j - 1] = g_app.frameworkWindows_[j];
                 g_app.frameworkWindowFlags_[j - 1] = g_app.frameworkWindowFlags_[j];
+                g_app.frameworkWindowNumbers_[j - 1] = g_app.frameworkWindowNumbers_[j];
             }
             --g_app.frameworkWindowCount_;
             break;

@@ -5,16 +5,20 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "framework/CommandLine.h"
+#include "framework/FrameworkRecords.h"
 #include "framework/Monitors.h"
+#include "framework/StringTable.h"
 
 // Private messages of the framework to the program's main window.
 enum FrameworkMessage : UINT {
-    FM_SAVE = 33772,             // save everything
-    FM_UI_NOTIFY = 33773,        // notification from a UI item to its owner
-    FM_APP_TRAY = 33777,         // the application's tray icon: wParam icon id, lParam mouse message
-    FM_HELP = 33784,             // wParam topic text or null
-    FM_SHOW = 33789,             // show the main dialog or take a second start's command line
+    FM_SAVE = 33772,       // save everything
+    FM_UI_NOTIFY = 33773,  // notification from a UI item to its owner
+    FM_APP_TRAY = 33777,   // the application's tray icon: wParam icon id, lParam mouse message
+    FM_HELP = 33784,       // wParam topic text or null
+    FM_SHOW = 33789,       // show the main dialog or take a second start's command line
     FM_TASKBAR_CREATED = 33791,  // the taskbar was re-created
     FM_MENU_MODE = 33792,        // a framework window enters its menu-bar keyboard mode
     FM_MODAL_DEPTH = 33793,      // wParam the new modal depth
@@ -30,15 +34,32 @@ struct MonitorTable {
 };
 
 class CApplication {
-public:
+  public:
     CApplication();
     ~CApplication();
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    // Runs the start-up steps in order; 0 or a framework result code.
-    int Init(HINSTANCE instance, uint16_t productStringId, const void* stringTable,
-             bool allowSeveral, int32_t dataFormatVersion, const char* commandLine, int showCommand);
+    // Runs the start-up steps in order; 0 or a framework result code. The string table is the
+    // program's for language 0 (null: the one installed already).
+    int Init(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
+             bool allowSeveral, int32_t dataFormatVersion, const char* commandLine,
+             int showCommand);
+
+    // Rebuilds the argument list from a command line; -1 "-QUIT", 1 "-WAITFORDATAPATH", else 0.
+    // Sets (never clears) the autostart and start-minimized flags.
+    int ParseCommandLine(const char* commandLine);
+    const std::vector<CArgument>& Arguments() const { return arguments_; }
+
+    // Ends the message loop; the restart, if any, happens at shutdown. Mode -1 restarts with the
+    // current elevation, 0 not at all, 1 normally, 2 elevated. A null command line means this
+    // run's. With endOthers, the other instances are told at shutdown to restart too.
+    void QuitApplication(int restartMode, const char* restartCommandLine, bool endOthers);
+    // Writes the position record of every framework window, then "(NRX)App".
+    void SaveFrameworkState();
+    // Creates or removes the shortcut in the user's Startup folder; 0 or 61459.
+    int SetAutostart(bool enable, const char* extraOption, bool keepExisting, const char* iconFile,
+                     const char* shortcutName);
 
     // A hidden framework window of class "NRXWindow"; index in the window list, or -1.
     int CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption, int iconId,
@@ -72,6 +93,14 @@ public:
     bool InMessageLoop() const { return inMessageLoop_ != 0; }
     void SetInMessageLoop(bool on) { inMessageLoop_ = on ? 1 : 0; }
     int ModalDepth() const { return modalDepth_; }
+    bool DataFormatChanged() const { return dataFormatChanged_ != 0; }
+    bool SecondInstance() const { return secondInstance_ != 0; }
+    int RestartMode() const { return restartMode_; }
+    const char* RestartCommandLine() const { return restartCommandLine_; }
+    bool EndOtherInstances() const { return endOtherInstances_ != 0; }
+    const AppSettingsRecord& AppSettings() const { return appSettings_; }
+    const InstallRecord& Installation() const { return installRecord_; }
+    CStringTable& Strings() const { return AppStrings(); }
     void SetModalDepth(int depth) { modalDepth_ = depth; }
 
     // The program's main window: the last framework window with flag 0x400, else the first one.
@@ -79,17 +108,33 @@ public:
 
     MonitorTable monitors[2];  // 0: now, 1: before the last display change
 
-private:
+  private:
     void InitDpiAwareness();
-    void InitIdentity(HINSTANCE instance, uint16_t productStringId, const void* stringTable,
+    void InitIdentity(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
                       const char* commandLine);
-    void InitRegisteredMessages();
+    void InitControlMessage();
+    void InitDrawingKitFonts();
     void InitShowCommand(int showCommand);
     void InitProgramFile();
+    int InitInstallRecord();
+    int InitFolders();
+    int WaitForDataFolders();
+    void InitApplyPendingArchive();
+    void InitAppSettings(int32_t dataFormatVersion);
+    void InitColourScheme();
+    int InitCommonControls();
+    void InitTaskbarMessage();
     void InitSystemVersion();
+    int HandOverToRunningInstance(bool quit);
+    void InitUIItemClass();
     int InitPhantomWindow();
     int InitTooltipWindow();
+    int InitBuiltInCommands();
+    void InitUpdateCheck();
+    int ReportInitError(int code);
     void DestroyWindows();
+    void OnControlMessage(WPARAM action);
+    void OnDisplayChange();
 
     static LRESULT CALLBACK PhantomWindowProc(HWND, UINT, WPARAM, LPARAM);
 
@@ -116,8 +161,19 @@ private:
     uint8_t autostart_ = 0;
     uint8_t startMinimized_ = 0;
     UINT doubleClickTime_ = 0;
+    int32_t restartMode_ = 0;
+    char restartCommandLine_[260] = {};
+    uint8_t endOtherInstances_ = 0;
+    uint8_t dataFormatChanged_ = 0;
+    // Set once the data folder is known; before that nothing may be saved, since the files
+    // would land in the root of the current drive.
+    uint8_t dataFolderKnown_ = 0;
+    AppSettingsRecord appSettings_;
+    InstallRecord installRecord_;
+    std::vector<CArgument> arguments_;
     HWND frameworkWindows_[16] = {};
     uint32_t frameworkWindowFlags_[16] = {};
+    int frameworkWindowNumbers_[16] = {};
     int frameworkWindowCount_ = 0;
 };
 
@@ -128,3 +184,7 @@ extern CApplication g_app;
 int GetSystemVersionCode(uint8_t* is64BitWindows);
 // 1 when elevated (and always below Vista), 0 when not; a failure gives a non-zero value.
 int IsElevated();
+
+// The first top-level window of another instance: class "NRXWindow" (any letter case) with the
+// product name in its text; null when none runs.
+HWND FindRunningInstance(const char* productName);

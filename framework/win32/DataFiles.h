@@ -17,3 +17,14 @@ size_t WriteWholeFile(const char* path, const void* buffer, size_t size, bool ap
 int CreatePath(const char* folder, bool pause);
 // 0 when a file can be created in the folder; 2 when it cannot.
 int TestDataPath(const char* folder);
+
+// Copies every file directly inside {program folder}\Init into the data folder under the same
+// name, never replacing a file that exists there; copies that fail are skipped. Files copied.
+int CopyInitialDataFiles(const char* programFolder, const char* dataFolder);
+
+// Test seam of the replacing write: called after the complete replacement was written to its
+// temporary file and before it is moved over the old file. Returning false stops the write
+// there, as a crash at that moment would (the temporary stays, the old file is untouched, the
+// write returns 0). Null (the default) means no hook.
+using ReplaceWriteHook = bool (*)(const char* temporaryPath, const char* path);
+void SetReplaceWriteHook(ReplaceWriteHook hook);

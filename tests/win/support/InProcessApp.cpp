@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
 #include "tests/win/support/TestSupport.h"
 
@@ -12,7 +13,8 @@ bool InitAppForTests() {
     if (result < 0) {
         static TempFolder dataFolder;
         WriteInstallRecord(DistDir(), dataFolder.Path());
-        result = g_app.Init(GetModuleHandleA(nullptr), 0, nullptr, true, 1, "", SW_SHOWNORMAL);
+        result = g_app.Init(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
+                            SW_SHOWNORMAL);
         DeleteInstallRecord();
     }
     return result == 0;

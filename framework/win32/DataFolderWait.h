@@ -1,0 +1,16 @@
+// The wait for an unreachable data folder at a start with "-WAITFORDATAPATH".
+#pragma once
+
+enum DataFolderWaitResult : int {
+    DFW_REACHABLE = 0,  // the folder exists (or was created)
+    DFW_CANCELLED = 1,  // the user chose the quit entry of the wait's tray icon menu
+    DFW_GAVE_UP = 2,    // the rounds ran out
+};
+
+// Waits, without a limit of rounds, until the folder exists or can be created, showing a blinking
+// tray icon (icon resource iconId) with the tip and a menu of one entry with the menu text.
+//
+// The tray icon and its window come with the application tray icon work; until then the wait
+// tries to create the folder once and reports it reachable, leaving the verdict to the write test
+// that follows (an unreachable folder then fails that test and is reported).
+int WaitForDataFolder(const char* folder, int iconId, const char* tip, const char* menuText);

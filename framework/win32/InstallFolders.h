@@ -1,0 +1,13 @@
+// The installation record in the registry and the folders it leads to.
+#pragma once
+#include "framework/DataFolders.h"
+#include "framework/FrameworkRecords.h"
+
+// Reads HKEY_LOCAL_MACHINE "Software\Tarnwell", value named after the product, in the process's
+// default registry view. False when it is missing or shorter than 1326 bytes; a longer value
+// gives its first 1326 bytes.
+bool ReadInstallRecord(const char* productName, InstallRecord* record);
+
+// The data, common and program folders of the record for the current user; false when one does
+// not fit in a path (that one is left empty).
+bool ResolveFolders(const InstallRecord& record, const char* productName, Folders* folders);

@@ -1,0 +1,176 @@
+// Start-up errors, the single instance and the hand-over between instances, with the real program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/win32/Application.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+std::string ProgramCommand(const std::string& arguments) {
+    std::string command = "\"" + DistDir() + "\\Panewright.exe\"";
+    return arguments.empty() ? command : command + " " + arguments;
+}
+
+struct ChildTexts {
+    std::string all;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM lParam) {
+    char text[1024];
+    GetWindowTextA(child, text, sizeof(text));
+    reinterpret_cast<ChildTexts*>(lParam)->all += std::string(text) + "\n";
+    return TRUE;
+}
+
+int CountTopWindows(const char* className, const char* title) {
+    struct Count {
+        const char* className;
+        const char* title;
+        int n;
+    } count = {className, title, 0};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(lParam);
+            char text[260];
+            GetClassNameA(window, text, sizeof(text));
+            if (std::string(text) != c->className) return TRUE;
+            GetWindowTextA(window, text, sizeof(text));
+            if (std::string(text) == c->title) ++c->n;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
+// A top-level window of the test that records the control messages broadcast between instances.
+class ControlMessageProbe {
+  public:
+    ControlMessageProbe() {
+        g_probe = this;
+        message_ = RegisterWindowMessageA("NRXMSG_NRXCONTROL");
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "PwTestControlProbe";
+        RegisterClassA(&windowClass);
+        window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "PwTestControlProbe", "", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~ControlMessageProbe() {
+        DestroyWindow(window_);
+        g_probe = nullptr;
+    }
+    std::string Seen() const { return seen_; }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (g_probe && message == g_probe->message_ && message != 0)
+            g_probe->seen_ +=
+                std::to_string(wParam) + "/" + std::to_string(static_cast<uint32_t>(lParam)) + ";";
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static ControlMessageProbe* g_probe;
+    UINT message_ = 0;
+    HWND window_ = nullptr;
+    std::string seen_;
+};
+ControlMessageProbe* ControlMessageProbe::g_probe;
+
+constexpr uint32_t kProductTag = 0x69A61562;  // CRC-32 of "Panewright"
+
+TEST(Instance, WithoutAnInstallationRecordTheStartShowsErrorF016AndEnds) {
+    DeleteInstallRecord();
+    ChildProcess program;
+    ASSERT_TRUE(program.Start(ProgramCommand("")));
+    // The box is found once it carries its title; its text is read when it has been laid out.
+    HWND box = WaitForWindow("#32770", "Panewright", program.Id());
+    ASSERT_NE(box, nullptr) << "no message box titled Panewright";
+    ChildTexts texts;
+    WaitFor([&] {
+        texts.all.clear();
+        EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
+        return texts.all.find("0000F016") != std::string::npos;
+    });
+    EXPECT_NE(texts.all.find("Error initializing the application!\nError code 0x0000F016."),
+              std::string::npos)
+        << texts.all;
+    EXPECT_TRUE(program.Running()) << "the process waits for the message to be read";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_EQ(FindTopWindow("NRXWindow", nullptr, program.Id()), nullptr);
+}
+
+TEST(Instance, ASecondStartHandsItsCommandLineOverAndEnds) {
+    ProgramUnderTest first;
+    ASSERT_TRUE(first.Start());
+    ASSERT_NE(first.WaitForMainWindow(), nullptr);
+    ControlMessageProbe probe;
+
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(ProgramCommand("-PROFILE \"Work Day\"")));
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_TRUE(WaitFor([&] { return !probe.Seen().empty(); }))
+        << "the second start broadcast nothing";
+    EXPECT_EQ(probe.Seen(), "33789/" + std::to_string(kProductTag) + ";");
+
+    std::string command;
+    ASSERT_TRUE(ReadFileBytes(first.DataFolder().File("(NRX)Cmd.nxp"), &command));
+    EXPECT_EQ(command, std::string("-PROFILE \"Work Day\"") + '\0');
+    EXPECT_TRUE(first.Process().Running());
+    EXPECT_EQ(CountTopWindows("NRXWindow", "Panewright"), 1);
+    EXPECT_FALSE(FileExists(first.DataFolder().File("(NRX)App.nxp")))
+        << "the second start saves nothing";
+}
+
+TEST(Instance, QuitInAnyLetterCaseEndsTheRunningInstance) {
+    for (const char* option : {"-QUIT", "-quit"}) {
+        ProgramUnderTest first;
+        ASSERT_TRUE(first.Start());
+        ASSERT_NE(first.WaitForMainWindow(), nullptr);
+        ChildProcess second;
+        ASSERT_TRUE(second.Start(ProgramCommand(option)));
+        ASSERT_TRUE(second.WaitForExit()) << option;
+        EXPECT_EQ(second.ExitCode(), 0u);
+        ASSERT_TRUE(first.Process().WaitForExit()) << option << " did not end the running one";
+        EXPECT_EQ(first.Process().ExitCode(), 0u);
+        std::string settings;
+        ASSERT_TRUE(ReadFileBytes(first.DataFolder().File("(NRX)App.nxp"), &settings))
+            << "the ending instance saves its framework state";
+        EXPECT_EQ(settings.size(), 33u);
+    }
+}
+
+TEST(Instance, QuitWithNothingRunningEndsAtOnceWithoutSaving) {
+    ASSERT_EQ(FindTopWindow("NRXWindow", "Panewright"), nullptr);
+    ProgramUnderTest program;
+    ASSERT_TRUE(program.Start("-WAITFORDATAPATH -QUIT"));
+    ASSERT_TRUE(program.Process().WaitForExit());
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_FALSE(FileExists(program.DataFolder().File("(NRX)App.nxp")));
+    std::string command;
+    ASSERT_TRUE(ReadFileBytes(program.DataFolder().File("(NRX)Cmd.nxp"), &command))
+        << "every start leaves its command line";
+    EXPECT_EQ(command, std::string("-WAITFORDATAPATH -QUIT") + '\0');
+}
+
+TEST(Instance, ANormalEndSavesTheFrameworkSettings) {
+    ProgramUnderTest program;
+    ASSERT_TRUE(program.Start());
+    HWND main = program.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, FM_QUIT, 0, 0);
+    ASSERT_TRUE(program.Process().WaitForExit());
+    std::string settings;
+    ASSERT_TRUE(ReadFileBytes(program.DataFolder().File("(NRX)App.nxp"), &settings));
+    ASSERT_EQ(settings.size(), 33u);
+    EXPECT_EQ(settings.substr(0, 9), std::string("\0\0\0\0\1\0\0\0\xFF", 9))
+        << "language 0, data format version 1, colour scheme not yet chosen";
+}
+
+}  // namespace
