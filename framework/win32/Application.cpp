@@ -136,6 +136,12 @@ int CApplication::ParseCommandLine(const char* commandLine) {
     return result;
 }
 
+int CApplication::ParseHandedOverCommandLine() {
+    char text[260] = {};
+    ReadDataFile("(NRX)Cmd", -1, text, sizeof(text) - 1);
+    return ParseCommandLine(text);
+}
+
 void CApplication::InitProgramFile() {
     GetModuleFileNameA(nullptr, programFilePath_, sizeof(programFilePath_));
     programFilePath_[sizeof(programFilePath_) - 1] = '\0';

@@ -50,6 +50,9 @@ class CApplication {
     // Sets (never clears) the autostart and start-minimized flags.
     int ParseCommandLine(const char* commandLine);
     const std::vector<CArgument>& Arguments() const { return arguments_; }
+    // Rebuilds the argument list from the command line of the latest start, "(NRX)Cmd.nxp" (at
+    // most 259 bytes are taken; the file may hold anything). Result as ParseCommandLine.
+    int ParseHandedOverCommandLine();
 
     // Ends the message loop; the restart, if any, happens at shutdown. Mode -1 restarts with the
     // current elevation, 0 not at all, 1 normally, 2 elevated. A null command line means this

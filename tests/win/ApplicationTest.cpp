@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,30 @@ TEST(Application, StartsWithTheFrameworkSettingsAndTheProgramsTexts) {
     std::string command;
     ASSERT_TRUE(ReadFileBytes(std::string(g_app.DataFolder()) + "\\(NRX)Cmd.nxp", &command));
     EXPECT_EQ(command, std::string(1, '\0')) << "the empty command line and its NUL";
+}
+
+TEST(Application, AHandedOverCommandLineIsReadSafelyWhateverTheFileHolds) {
+    ASSERT_TRUE(InitAppForTests());
+    const std::string path = std::string(g_app.DataFolder()) + "\\(NRX)Cmd.nxp";
+    ASSERT_TRUE(WriteFileBytes(path, std::string("-PROFILE \"Work Day\"") + '\0' + "-QUIT"));
+    EXPECT_EQ(g_app.ParseHandedOverCommandLine(), 0) << "nothing after the NUL counts";
+    ASSERT_EQ(g_app.Arguments().size(), 1u);
+    EXPECT_STREQ(g_app.Arguments()[0].values[0].text, "Work Day");
+
+    // No NUL at all, longer than any reader's buffer, and not text.
+    std::string junk = "-PROFILE ";
+    for (int i = 0; i < 2000; ++i) junk += static_cast<char>(1 + i % 254);
+    ASSERT_TRUE(WriteFileBytes(path, junk));
+    g_app.ParseHandedOverCommandLine();
+    ASSERT_FALSE(g_app.Arguments().empty());
+    EXPECT_STREQ(g_app.Arguments()[0].name, "-PROFILE");
+    size_t total = 0;
+    for (const CArgument& argument : g_app.Arguments())
+        for (const ArgumentValue& value : argument.values) total += std::strlen(value.text);
+    EXPECT_LE(total, 259u);
+    ASSERT_TRUE(WriteFileBytes(path, std::string(1, '\0')));
+    EXPECT_EQ(g_app.ParseHandedOverCommandLine(), 0);
+    EXPECT_TRUE(g_app.Arguments().empty());
 }
 
 }  // namespace

@@ -159,6 +159,17 @@ TEST(Instance, QuitWithNothingRunningEndsAtOnceWithoutSaving) {
     EXPECT_EQ(command, std::string("-WAITFORDATAPATH -QUIT") + '\0');
 }
 
+TEST(Instance, ACommandLineOver1039CharactersIsCutThere) {
+    ProgramUnderTest program;
+    const std::string arguments = "-QUIT -PROFILE " + std::string(1500, 'w');
+    ASSERT_TRUE(program.Start(arguments));
+    ASSERT_TRUE(program.Process().WaitForExit());
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    std::string command;
+    ASSERT_TRUE(ReadFileBytes(program.DataFolder().File("(NRX)Cmd.nxp"), &command));
+    EXPECT_EQ(command, arguments.substr(0, 1039) + '\0');
+}
+
 TEST(Instance, ANormalEndSavesTheFrameworkSettings) {
     ProgramUnderTest program;
     ASSERT_TRUE(program.Start());
