@@ -4,6 +4,13 @@ set(PW_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX
                         WIN32_LEAN_AND_MEAN)
 
+# The mingw zlib package finds its import library first; the program folder must not need
+# zlib1.dll, so link its static archive instead.
+find_library(PW_ZLIB_STATIC NAMES libz.a REQUIRED)
+set_target_properties(ZLIB::ZLIB PROPERTIES IMPORTED_LOCATION "${PW_ZLIB_STATIC}"
+                      IMPORTED_LOCATION_RELEASE "${PW_ZLIB_STATIC}"
+                      IMPORTED_LOCATION_DEBUG "${PW_ZLIB_STATIC}")
+
 set(PW_DEPS_ROOT "/var/cache/panewright-deps" CACHE PATH "Cross-built third-party libraries")
 set(PW_DEPS_DIR "${PW_DEPS_ROOT}/${PW_TRIPLET}")
 
@@ -35,6 +42,14 @@ add_executable(TestWindow WIN32 ${CMAKE_SOURCE_DIR}/tests/programs/TestWindow.cp
 target_link_options(TestWindow PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(TestWindow PRIVATE user32 gdi32)
 
+# The hook overhead benchmark (scripts/bench-hooks) and its hook library that only passes calls on.
+add_library(MinimalHooks SHARED ${CMAKE_SOURCE_DIR}/tests/programs/MinimalHooks.cpp
+                                ${CMAKE_SOURCE_DIR}/tests/programs/MinimalHooks.def)
+pw_hook_library_options(MinimalHooks MinimalHooks)
+add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp)
+target_link_options(HookBench PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(HookBench PRIVATE user32)
+
 function(pw_windows_path out unix_path)
   string(REPLACE "/" "\\\\" p "${unix_path}")
   set(${out} "Z:${p}" PARENT_SCOPE)
@@ -62,7 +77,7 @@ if(PW_TARGET STREQUAL "win64")
   add_executable(Panewright64 WIN32 ${PW_HELPER_SOURCES} ${CMAKE_SOURCE_DIR}/resources/Helper64.rc)
   target_link_options(Panewright64 PRIVATE ${PW_STATIC_RUNTIME})
   target_link_libraries(Panewright64 PRIVATE user32)
-  add_dependencies(Panewright64 PanewrightHooks)
+  add_dependencies(Panewright64 PanewrightHooks pw_resources)
   install(TARGETS Panewright64 PanewrightHooks RUNTIME DESTINATION .)
 
   # The program is a 32-bit deliverable. A 64-bit build of the same sources, with a 64-bit hook

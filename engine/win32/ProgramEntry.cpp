@@ -42,11 +42,19 @@ bool OpenMessageFilter() {
 int Run(HINSTANCE instance) {
     (void)instance;
     g_hookLibrary = LoadLibraryA("Panewright.dll");                                  // step 4
+    SetHookLibrary(g_hookLibrary);
     LoadStartupData();                                                               // step 5
     if (g_app.Is64BitWindows()) {                                                    // step 7
         g_helperStartResult = StartHelper(g_app.ProgramFolder());
         if (g_helperStartResult <= 32) return SE_HELPER;
     }
+#ifdef _WIN64
+    // A 64-bit build of the program (made for testing where 32-bit code cannot run) starts no
+    // helper; one that already runs is told every hook set like a started one, but not ended.
+    else if (FindHelperWindow()) {
+        UseHelper(true);
+    }
+#endif
     if (g_app.CreateMainWindow(0, MainWindowProc, GetString(0, 0), 1, kMainWindowFlags) < 0)
         return SE_MAIN_WINDOW;                                                       // step 9
     if (!OpenMessageFilter()) return SE_MESSAGE_FILTER;                              // step 12
@@ -62,8 +70,7 @@ int Run(HINSTANCE instance) {
 void Shutdown(int exitCode) {
     UpdateAppTrayIcon(false);                                                        // step 1
     SetHooks(false);                                                                 // step 2
-    if (g_helperStartResult != 0)                                                    // step 3
-        if (HWND helper = FindHelperWindow()) SendMessageA(helper, WM_QUIT, 0, 0);
+    if (g_helperStartResult != 0) StopHelper();                                      // step 3
     if (g_user32) FreeLibrary(g_user32);                                             // step 4
     g_user32 = nullptr;
     if (exitCode != 0)                                                               // step 5

@@ -13,7 +13,9 @@ HWND g_lastCreated;
 HWND g_lastDestroyed;
 HWND g_pendingRightClick;
 
-HWND FindMainWindow() { return FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE); }
+HWND FindMainWindow() {
+    return FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE);
+}
 
 // False when the call must simply be passed on: a negative code, or no main window to report to.
 bool LookUpMainWindow(int code) {
@@ -31,7 +33,9 @@ void Post(UINT message, HWND window, WPARAM wParam, LPARAM lParam) {
 
 extern "C" {
 
-BOOL WINAPI DllEntry(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllEntry(HINSTANCE, DWORD, LPVOID) {
+    return TRUE;
+}
 
 LRESULT CALLBACK PwShellProc(int code, WPARAM wParam, LPARAM lParam) {
     if (LookUpMainWindow(code)) {
@@ -75,12 +79,15 @@ LRESULT CALLBACK PwCallWndProcRet(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // A right press on a minimize button is swallowed; the matching release on the same window's
-// minimize button asks the program to hide that window to the tray.
+// minimize button asks the program to hide that window to the tray. A second press soon after
+// the first arrives as a double click (frame messages always get double clicks); it starts the
+// gesture too, or a quick retry would open the window menu instead.
 LRESULT CALLBACK PwMouseProc(int code, WPARAM wParam, LPARAM lParam) {
     if (LookUpMainWindow(code)) {
         const MOUSEHOOKSTRUCT* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
         switch (wParam) {
             case WM_NCRBUTTONDOWN:
+            case WM_NCRBUTTONDBLCLK:
                 if (mouse->wHitTestCode == HTMINBUTTON) {
                     g_pendingRightClick = mouse->hwnd;
                     return 1;
@@ -90,7 +97,8 @@ LRESULT CALLBACK PwMouseProc(int code, WPARAM wParam, LPARAM lParam) {
             case WM_NCRBUTTONUP:
                 if (mouse->wHitTestCode == HTMINBUTTON && mouse->hwnd == g_pendingRightClick) {
                     g_pendingRightClick = nullptr;
-                    Post(HM_MINBUTTONRCLICK, g_mainWindow, 0, reinterpret_cast<LPARAM>(mouse->hwnd));
+                    Post(HM_MINBUTTONRCLICK, g_mainWindow, 0,
+                         reinterpret_cast<LPARAM>(mouse->hwnd));
                     return 1;
                 }
                 g_pendingRightClick = nullptr;

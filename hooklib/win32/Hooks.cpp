@@ -1,6 +1,148 @@
 #include "hooklib/win32/Hooks.h"
 
-// Hook installation and the helper hand-shake. Not built yet.
-bool SetHooks(bool) { return true; }
-INT_PTR StartHelper(const char*) { return 0; }
-HWND FindHelperWindow() { return nullptr; }
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "engine/win32/Engine.h"
+#include "framework/win32/MessageLoop.h"
+#include "hooklib/HookMessages.h"
+
+namespace {
+
+constexpr int kHandshakeAttempts = 201;
+constexpr UINT kHandshakeWaitMs = 50;
+constexpr UINT_PTR kHandshakeTimerId = 1;
+// A helper that stops answering must not hold the program: each attempt waits at most this long
+// for the answer, and the whole hand-shake gives up after the second bound even when attempts
+// are left (201 slow attempts would otherwise take minutes).
+constexpr UINT kAnswerTimeoutMs = 1000;
+constexpr DWORD kHandshakeLimitMs = 20000;
+constexpr UINT kQuitTimeoutMs = 2000;
+
+struct HookSlot {
+    int type;
+    const char* procName;
+    uint32_t maskBit;
+    HHOOK handle;
+};
+
+// In installation order: the call-window-return hook goes in before the mouse hook.
+HookSlot g_hooks[] = {
+    {WH_SHELL, "_ShellProc@12", HOOKSET_SHELL, nullptr},
+    {WH_CALLWNDPROC, "_CallWndProc@12", HOOKSET_CALLWND, nullptr},
+    {WH_CALLWNDPROCRET, "_CallWndProcRet@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
+    {WH_MOUSE, "_MouseProc@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
+};
+
+HMODULE g_hookLibrary;
+uint32_t g_installedMask;
+bool g_helperStarted;
+
+// The library's procedures are looked up by their exported names rather than imported, so the
+// program still starts (and reports the hook failure) when the library is missing.
+HOOKPROC HookProcedure(const char* name) {
+    if (!g_hookLibrary) return nullptr;
+    return reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(g_hookLibrary, name)));
+}
+
+BOOL CALLBACK FindHelperProc(HWND window, LPARAM lParam) {
+    char className[128];
+    if (GetClassNameA(window, className, sizeof(className)) > 0 &&
+        lstrcmpiA(className, PW_HELPER_WINDOW_CLASS) == 0) {
+        *reinterpret_cast<HWND*>(lParam) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void SetHookLibrary(HMODULE library) {
+    g_hookLibrary = library;
+}
+
+uint32_t HookSetMask(bool enable, bool compatibility, bool minimizeToTray) {
+    if (!enable) return 0;
+    return HOOKSET_SHELL | (compatibility ? HOOKSET_CALLWND : 0) |
+           (minimizeToTray ? HOOKSET_CALLWNDRET_MOUSE : 0);
+}
+
+bool SetHooks(bool enable) {
+    return SetHookMask(HookSetMask(enable, enable && SettingCompatibilityHooks(),
+                                   enable && SettingMinimizeToTray()));
+}
+
+bool SetHookMask(uint32_t mask) {
+    if (mask == g_installedMask) return true;
+    // Stored before installing: a failed installation is not retried until the mask changes.
+    g_installedMask = mask;
+    bool ok = true;
+    for (HookSlot& slot : g_hooks) {
+        bool wanted = (mask & slot.maskBit) != 0;
+        if (wanted && !slot.handle) {
+            HOOKPROC procedure = HookProcedure(slot.procName);
+            slot.handle =
+                procedure ? SetWindowsHookExA(slot.type, procedure, g_hookLibrary, 0) : nullptr;
+            if (!slot.handle) ok = false;
+        } else if (!wanted && slot.handle) {
+            UnhookWindowsHookEx(slot.handle);
+            slot.handle = nullptr;
+        }
+    }
+    if (!g_helperStarted) return ok;
+    bool acknowledged = TellHelper(mask);
+    return ok && acknowledged;
+}
+
+uint32_t InstalledHookMask() {
+    return g_installedMask;
+}
+
+INT_PTR StartHelper(const char* programFolder) {
+    char path[MAX_PATH];
+    int length = std::snprintf(path, sizeof(path), "%s\\%s", programFolder ? programFolder : "",
+                               "Panewright64.exe");
+    // A path that does not fit cannot name the helper: report it as a missing file.
+    if (length < 0 || length >= static_cast<int>(sizeof(path))) return SE_ERR_FNF;
+    INT_PTR result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL));
+    g_helperStarted = result > 32;
+    return result;
+}
+
+void UseHelper(bool on) {
+    g_helperStarted = on;
+}
+
+HWND FindHelperWindow() {
+    HWND helper = nullptr;
+    EnumWindows(FindHelperProc, reinterpret_cast<LPARAM>(&helper));
+    return helper;
+}
+
+bool TellHelper(uint32_t mask) {
+    DWORD start = GetTickCount();
+    for (int attempt = 0; attempt < kHandshakeAttempts; ++attempt) {
+        if (attempt > 0) {
+            if (!PumpFor(kHandshakeWaitMs, kHandshakeTimerId)) return false;  // WM_QUIT came
+            if (GetTickCount() - start >= kHandshakeLimitMs) return false;
+        }
+        HWND helper = FindHelperWindow();
+        if (!helper) continue;
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(helper, HM_SETHOOKS, mask, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                                kAnswerTimeoutMs, &answer) &&
+            answer == HOOKS_ACK)
+            return true;
+    }
+    return false;
+}
+
+void StopHelper() {
+    if (HWND helper = FindHelperWindow()) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(helper, WM_QUIT, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kQuitTimeoutMs,
+                            &answer);
+    }
+}

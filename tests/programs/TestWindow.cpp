@@ -5,6 +5,10 @@
 //   hidden=1                   create the window without showing it
 //   hang=MS                    after MS milliseconds stop pumping messages for good
 //   out=PATH                   write the window handle as a decimal number to PATH
+//   log=PATH                   append a line to PATH for each right-button message of the frame
+//                              ("NCRBUTTONDOWN 8", "NCRBUTTONUP 2") and each context-menu request
+//                              ("CONTEXTMENU"); the window menu is then not shown, so a test's
+//                              next clicks are not taken by a menu
 // The window closes on WM_CLOSE and the program ends when it is destroyed.
 #include <windows.h>
 
@@ -14,7 +18,28 @@
 
 namespace {
 
+const char* g_log;
+
+void Log(const char* text, long value, bool withValue) {
+    if (!g_log) return;
+    if (FILE* file = std::fopen(g_log, "a")) {
+        if (withValue)
+            std::fprintf(file, "%s %ld\n", text, value);
+        else
+            std::fprintf(file, "%s\n", text);
+        std::fclose(file);
+    }
+}
+
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_log) {
+        if (message == WM_NCRBUTTONDOWN) Log("NCRBUTTONDOWN", static_cast<long>(wParam), true);
+        if (message == WM_NCRBUTTONUP) Log("NCRBUTTONUP", static_cast<long>(wParam), true);
+        if (message == WM_CONTEXTMENU) {
+            Log("CONTEXTMENU", 0, false);
+            return 0;
+        }
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -42,6 +67,7 @@ int main(int argc, char** argv) {
     bool hidden = std::atoi(Argument(argc, argv, "hidden", "0")) != 0;
     int hang = std::atoi(Argument(argc, argv, "hang", "-1"));
     const char* out = Argument(argc, argv, "out", nullptr);
+    g_log = Argument(argc, argv, "log", nullptr);
 
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = TestWindowProc;
@@ -58,8 +84,8 @@ int main(int argc, char** argv) {
         char temporary[MAX_PATH];
         std::snprintf(temporary, sizeof(temporary), "%s.tmp", out);
         if (FILE* file = std::fopen(temporary, "w")) {
-            std::fprintf(file, "%lu\n", static_cast<unsigned long>(
-                                            reinterpret_cast<ULONG_PTR>(window)));
+            std::fprintf(file, "%lu\n",
+                         static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window)));
             std::fclose(file);
             MoveFileExA(temporary, out, MOVEFILE_REPLACE_EXISTING);
         }

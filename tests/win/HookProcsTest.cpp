@@ -1,0 +1,201 @@
+// The hook procedures of the hook library, called directly in this process with hand-made hook
+// data: what each one posts to the main window and what it passes on or swallows.
+#include <gtest/gtest.h>
+
+#include "hooklib/HookMessages.h"
+#include "tests/win/support/HookListener.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+using HookFn = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);
+
+class HookProcs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(HookListener::Get().Window(), nullptr);
+        library_ = LoadLibraryA((DistDir() + "\\Panewright.dll").c_str());
+        ASSERT_NE(library_, nullptr) << "no hook library in " << DistDir();
+        shell_ = Proc("_ShellProc@12");
+        callWnd_ = Proc("_CallWndProc@12");
+        callWndRet_ = Proc("_CallWndProcRet@12");
+        mouse_ = Proc("_MouseProc@12");
+        ASSERT_TRUE(shell_ && callWnd_ && callWndRet_ && mouse_);
+        HookListener::Get().Clear();
+    }
+    void TearDown() override { FreeLibrary(library_); }
+
+    HookFn Proc(const char* name) {
+        return reinterpret_cast<HookFn>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
+    }
+
+    // Each test uses window values of its own: the library's de-duplication state lives as long
+    // as it stays loaded in this process.
+    static HWND NewWindowValue() {
+        static ULONG_PTR next = 0x7F0000;
+        next += 0x10;
+        return reinterpret_cast<HWND>(next);
+    }
+
+    LRESULT CallWnd(HWND window, UINT message) {
+        CWPSTRUCT call = {0, 0, message, window};
+        return callWnd_(HC_ACTION, 0, reinterpret_cast<LPARAM>(&call));
+    }
+    LRESULT CallWndRet(HWND window, UINT message, WINDOWPOS* pos) {
+        CWPRETSTRUCT call = {0, reinterpret_cast<LPARAM>(pos), 0, message, window};
+        return callWndRet_(HC_ACTION, 0, reinterpret_cast<LPARAM>(&call));
+    }
+    LRESULT Mouse(UINT message, HWND window, UINT hitTest) {
+        MOUSEHOOKSTRUCT mouse = {};
+        mouse.hwnd = window;
+        mouse.wHitTestCode = hitTest;
+        return mouse_(HC_ACTION, message, reinterpret_cast<LPARAM>(&mouse));
+    }
+
+    HMODULE library_ = nullptr;
+    HookFn shell_ = nullptr, callWnd_ = nullptr, callWndRet_ = nullptr, mouse_ = nullptr;
+};
+
+WPARAM W(HWND window) {
+    return reinterpret_cast<WPARAM>(window);
+}
+LPARAM L(HWND window) {
+    return reinterpret_cast<LPARAM>(window);
+}
+
+}  // namespace
+
+TEST_F(HookProcs, ShellProcReportsEachCreatedAndDestroyedWindowOnce) {
+    HWND a = NewWindowValue(), b = NewWindowValue();
+    shell_(HSHELL_WINDOWCREATED, W(a), 0);
+    shell_(HSHELL_WINDOWCREATED, W(a), 0);
+    shell_(HSHELL_WINDOWCREATED, W(b), 0);
+    shell_(HSHELL_WINDOWDESTROYED, W(a), 0);
+    shell_(HSHELL_WINDOWDESTROYED, W(a), 0);
+    shell_(HSHELL_WINDOWACTIVATED, W(b), 0);
+    HookListener& listener = HookListener::Get();
+    EXPECT_EQ(listener.Count(HM_WINDOWCREATED, W(a), 0), 1) << listener.Describe();
+    EXPECT_EQ(listener.Count(HM_WINDOWCREATED, W(b), 0), 1) << listener.Describe();
+    EXPECT_EQ(listener.Count(HM_WINDOWDESTROYED, W(a), 0), 1) << listener.Describe();
+    EXPECT_EQ(listener.CountFor(HM_WINDOWDESTROYED, b), 0) << listener.Describe();
+    // A window created again after another one is reported again.
+    shell_(HSHELL_WINDOWCREATED, W(a), 0);
+    EXPECT_EQ(listener.Count(HM_WINDOWCREATED, W(a), 0), 2) << listener.Describe();
+}
+
+TEST_F(HookProcs, NegativeCodesArePassedOnWithoutLookingAtTheData) {
+    HWND a = NewWindowValue();
+    // A negative code carries no hook data the procedure may read: a null pointer must be fine.
+    shell_(-1, W(a), 0);
+    callWnd_(-1, 0, 0);
+    callWndRet_(-1, 0, 0);
+    EXPECT_EQ(mouse_(-1, WM_NCRBUTTONDOWN, 0), 0);
+    EXPECT_EQ(HookListener::Get().CountFor(HM_WINDOWCREATED, a), 0);
+}
+
+TEST_F(HookProcs, CallWndProcReportsClosingAndMovesOnly) {
+    struct Case {
+        UINT message;
+        UINT expected;  // 0: nothing posted
+    } cases[] = {
+        {WM_CLOSE, HM_WINDOWCLOSING},
+        {WM_WINDOWPOSCHANGED, HM_WINDOWPOSCHANGED},
+        {WM_WINDOWPOSCHANGING, 0},
+        {WM_SIZE, 0},
+        {WM_DESTROY, 0},
+    };
+    HookListener& listener = HookListener::Get();
+    for (const Case& c : cases) {
+        HWND window = NewWindowValue();
+        EXPECT_EQ(CallWnd(window, c.message), 0);
+        for (UINT message : {HM_WINDOWCLOSING, HM_WINDOWPOSCHANGED})
+            EXPECT_EQ(listener.Count(message, W(window), 0), message == c.expected ? 1 : 0)
+                << "message " << std::hex << c.message << ": " << listener.Describe();
+    }
+}
+
+TEST_F(HookProcs, CallWndProcRetReportsShownAndFinalDestroy) {
+    HookListener& listener = HookListener::Get();
+    WINDOWPOS shown = {};
+    shown.flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE;
+    WINDOWPOS moved = {};
+    moved.flags = SWP_NOSIZE | SWP_NOZORDER;
+
+    HWND a = NewWindowValue(), b = NewWindowValue(), c = NewWindowValue();
+    CallWndRet(a, WM_WINDOWPOSCHANGED, &shown);
+    CallWndRet(b, WM_WINDOWPOSCHANGED, &moved);
+    CallWndRet(c, WM_NCDESTROY, nullptr);
+    CallWndRet(c, WM_DESTROY, nullptr);
+    EXPECT_EQ(listener.Count(HM_WINDOWSHOWN, 0, L(a)), 1) << listener.Describe();
+    EXPECT_EQ(listener.CountFor(HM_WINDOWSHOWN, b), 0) << listener.Describe();
+    EXPECT_EQ(listener.Count(HM_WINDOWSHOWN, WM_NCDESTROY, L(c)), 1) << listener.Describe();
+    EXPECT_EQ(listener.CountFor(HM_WINDOWSHOWN, c), 1) << listener.Describe();
+}
+
+// A right click on a minimize button: the press is swallowed, and only a release on the same
+// window's minimize button asks for the tray; anything in between cancels the gesture.
+TEST_F(HookProcs, MouseProcTurnsAMinimizeButtonRightClickIntoOneRequest) {
+    enum Target { A, B };
+    struct Step {
+        UINT message;
+        Target target;
+        UINT hitTest;
+        LRESULT result;  // 1: swallowed
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool requested;  // HM_MINBUTTONRCLICK for window A
+    } cases[] = {
+        {"press and release on the minimize button",
+         {{WM_NCRBUTTONDOWN, A, HTMINBUTTON, 1}, {WM_NCRBUTTONUP, A, HTMINBUTTON, 1}},
+         true},
+        {"release over the caption",
+         {{WM_NCRBUTTONDOWN, A, HTMINBUTTON, 1},
+          {WM_NCRBUTTONUP, A, HTCAPTION, 0},
+          {WM_NCRBUTTONUP, A, HTMINBUTTON, 0}},
+         false},
+        {"release over another window's minimize button",
+         {{WM_NCRBUTTONDOWN, A, HTMINBUTTON, 1}, {WM_NCRBUTTONUP, B, HTMINBUTTON, 0}},
+         false},
+        {"release in the client area",
+         {{WM_NCRBUTTONDOWN, A, HTMINBUTTON, 1},
+          {WM_RBUTTONUP, A, HTCLIENT, 0},
+          {WM_NCRBUTTONUP, A, HTMINBUTTON, 0}},
+         false},
+        {"press elsewhere on the frame first",
+         {{WM_NCRBUTTONDOWN, A, HTCAPTION, 0}, {WM_NCRBUTTONUP, A, HTMINBUTTON, 0}},
+         false},
+        {"release without a press", {{WM_NCRBUTTONUP, A, HTMINBUTTON, 0}}, false},
+        {"mouse moves do not cancel",
+         {{WM_NCRBUTTONDOWN, A, HTMINBUTTON, 1},
+          {WM_NCMOUSEMOVE, A, HTMINBUTTON, 0},
+          {WM_MOUSEMOVE, A, HTCLIENT, 0},
+          {WM_NCRBUTTONUP, A, HTMINBUTTON, 1}},
+         true},
+        {"a quick second press arrives as a double click",
+         {{WM_NCRBUTTONDOWN, A, HTMINBUTTON, 1},
+          {WM_NCRBUTTONUP, A, HTCAPTION, 0},
+          {WM_NCRBUTTONDBLCLK, A, HTMINBUTTON, 1},
+          {WM_NCRBUTTONUP, A, HTMINBUTTON, 1}},
+         true},
+        {"left button on the minimize button is passed on",
+         {{WM_NCLBUTTONDOWN, A, HTMINBUTTON, 0}, {WM_NCLBUTTONUP, A, HTMINBUTTON, 0}},
+         false},
+    };
+    HookListener& listener = HookListener::Get();
+    for (const Case& c : cases) {
+        HWND windows[] = {NewWindowValue(), NewWindowValue()};
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            EXPECT_EQ(Mouse(step.message, windows[step.target], step.hitTest), step.result)
+                << c.name << ", step " << i;
+        }
+        EXPECT_EQ(listener.Count(HM_MINBUTTONRCLICK, 0, L(windows[A])), c.requested ? 1 : 0)
+            << c.name << ": " << listener.Describe();
+        EXPECT_EQ(listener.CountFor(HM_MINBUTTONRCLICK, windows[B]), 0)
+            << c.name << ": " << listener.Describe();
+    }
+}
