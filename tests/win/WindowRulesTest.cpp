@@ -1,0 +1,323 @@
+// The window rules on real windows: the engine runs in this process behind a main window of its
+// own; the windows it acts on belong to separate test programs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/Records.h"
+#include "engine/win32/Engine.h"
+#include "engine/win32/MainWindow.h"
+#include "engine/win32/WindowRules.h"
+#include "framework/win32/Application.h"
+#include "hooklib/HookMessages.h"
+#include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+int Bits() {
+    return sizeof(void*) * 8;
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+bool IsAt(HWND window, int left, int top) {
+    RECT rect = WindowRect(window);
+    return rect.left == left && rect.top == top;
+}
+
+// Every queued show and position request of the window's thread has been carried out once a
+// message sent after them is answered.
+bool Settle(HWND window) {
+    DWORD_PTR result;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+}
+
+class WindowRulesTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InitAppForTests());
+        if (!g_mainWindow) {
+            // Not titled "Panewright", so hook messages of a real program under test never
+            // come here.
+            g_app.CreateMainWindow(0, MainWindowProc, "Panewright engine test", 1, 0x10000400);
+        }
+        ASSERT_NE(g_mainWindow, nullptr);
+    }
+
+    void SetUp() override {
+        BuildDefaultSettings(g_settings, false, "Default");
+        BuildDefaultProfile(g_profile, "Panewright");
+    }
+
+    void TearDown() override {
+        // Replays of this test's delay threads must not reach the next test's lists.
+        PumpFor(50);
+        g_profile.enabled = 0;
+    }
+
+    static void PumpFor(DWORD ms) {
+        DWORD start = GetTickCount();
+        WaitFor([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+    }
+
+    static WindowEntry& AddTemplate(const char* caption, const char* windowClass, uint32_t flags) {
+        WindowEntry& entry = g_profile.templates[g_profile.templateCount++];
+        std::memset(&entry, 0, sizeof(entry));
+        SetCaption(entry, caption, MM_MATCHES);
+        SetClass(entry, windowClass, MM_MATCHES);
+        entry.actionFlags = flags;
+        return entry;
+    }
+
+    static void Report(HWND window) {
+        PostMessageA(g_mainWindow, HM_WINDOWCREATED, reinterpret_cast<WPARAM>(window), 0);
+    }
+
+    static int FrontEntryOf(HWND window) {
+        return g_profile.windowCount > 0 && g_profile.windows[0].hwnd == HandleValue(window) ? 1
+                                                                                             : 0;
+    }
+};
+
+TEST_F(WindowRulesTest, NewNotepadWindowIsRememberedAndPlacedWhenItAppearsAgain) {
+    const std::string args = "class=Notepad \"title=Untitled - Notepad\" x=100 y=100 w=400 h=300";
+    HWND first;
+    {
+        TestWindowProcess process;
+        ASSERT_TRUE(process.Start(Bits(), args));
+        first = process.Window();
+        Report(first);
+        ASSERT_TRUE(WaitFor([&] { return FrontEntryOf(first) == 1; }));
+        const WindowEntry& entry = g_profile.windows[0];
+        EXPECT_EQ(g_profile.windowCount, 1);
+        EXPECT_STREQ(entry.caption, "Untitled - Notepad");
+        EXPECT_STREQ(entry.windowClass, "Notepad");
+        EXPECT_NE(std::strstr(entry.program, "TestWindow"), nullptr) << entry.program;
+        EXPECT_EQ(+entry.actionFlags, 0x40Fu);
+        EXPECT_EQ(+entry.lastState, STATE_NORMAL);
+        RECT rect = WindowRect(first);
+        EXPECT_EQ(+entry.x, rect.left);
+        EXPECT_EQ(+entry.width, rect.right - rect.left);
+
+        // The user moves it and closes it: the entry remembers where it was.
+        SetWindowPos(first, nullptr, 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        PostMessageA(g_mainWindow, HM_WINDOWCLOSING, reinterpret_cast<WPARAM>(first), 0);
+        ASSERT_TRUE(WaitFor([] { return g_profile.windows[0].hwnd == 0; }));
+        EXPECT_EQ(+g_profile.windows[0].x, 320);
+        EXPECT_EQ(+g_profile.windows[0].y, 210);
+    }
+
+    TestWindowProcess again;
+    ASSERT_TRUE(again.Start(Bits(), args));
+    ASSERT_TRUE(IsAt(again.Window(), 100, 100));
+    Report(again.Window());
+    EXPECT_TRUE(WaitFor([&] { return IsAt(again.Window(), 320, 210); }))
+        << "left " << WindowRect(again.Window()).left;
+    EXPECT_EQ(g_profile.windowCount, 1) << "the same entry serves the window again";
+    EXPECT_EQ(FrontEntryOf(again.Window()), 1);
+}
+
+TEST_F(WindowRulesTest, LastPositionFollowsTheWindowOnTheVirtualScreenOnly) {
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwFollow \"title=Follow me\" x=100 y=100"));
+    HWND window = process.Window();
+    Report(window);
+    ASSERT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; }));
+    ASSERT_EQ(+g_profile.windows[0].actionFlags, 0x0Fu) << "a default entry";
+
+    struct Move {
+        const char* name;
+        int x, y;
+        int expectX, expectY;
+    } moves[] = {
+        {"on screen", 250, 180, 250, 180},
+        {"partly off-screen", -100, -50, -100, -50},
+        {"entirely outside", 6000, 6000, -100, -50},
+    };
+    for (const Move& m : moves) {
+        SetWindowPos(window, nullptr, m.x, m.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ASSERT_TRUE(WaitFor([&] { return IsAt(window, m.x, m.y); })) << m.name;
+        PostMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0);
+        PumpFor(100);
+        EXPECT_EQ(+g_profile.windows[0].x, m.expectX) << m.name;
+        EXPECT_EQ(+g_profile.windows[0].y, m.expectY) << m.name;
+        EXPECT_EQ(+g_profile.windows[0].hwnd, HandleValue(window)) << "a move keeps the window";
+    }
+}
+
+TEST_F(WindowRulesTest, CloseWithExecuteRunsTheCommandAndClosesTheWindow) {
+    TempFolder folder;
+    std::string marker = folder.File("ran.txt");
+    WindowEntry& entry = AddTemplate("Close me", "PwCloseTarget", AF_CLOSE | AF_EXECUTE);
+    std::snprintf(entry.command, sizeof(entry.command), "cmd.exe;/c echo ran> \"%s\"",
+                  marker.c_str());
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwCloseTarget \"title=Close me\""));
+    Report(process.Window());
+    EXPECT_TRUE(WaitFor([&] { return FileExists(marker); })) << "the command did not run";
+    EXPECT_TRUE(process.Process().WaitForExit()) << "the window was not closed";
+    EXPECT_EQ(g_profile.windowCount, 0) << "a closed window is not remembered";
+}
+
+TEST_F(WindowRulesTest, TimeDelayPlacesTheWindowAgainLater) {
+    WindowEntry& entry = AddTemplate("Delayed", "PwDelayTarget", AF_MOVE | AF_SIZE | AF_TIME_DELAY);
+    entry.x = 200;
+    entry.y = 150;
+    entry.width = 320;
+    entry.height = 240;
+    entry.timeDelayMs = 500;
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwDelayTarget title=Delayed x=100 y=100"));
+    HWND window = process.Window();
+    Report(window);
+    ASSERT_TRUE(WaitFor([&] { return IsAt(window, 200, 150); })) << "not placed at creation";
+    RECT rect = WindowRect(window);
+    EXPECT_EQ(rect.right - rect.left, 320);
+
+    // The program moves its window right after creation; the delayed application puts it back.
+    SetWindowPos(window, nullptr, 420, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(IsAt(window, 420, 330));
+    EXPECT_TRUE(WaitFor([&] { return IsAt(window, 200, 150); })) << "not placed again";
+    // The window entry made from the template keeps its window after the delayed application.
+    PumpFor(100);
+    EXPECT_EQ(FrontEntryOf(window), 1);
+    EXPECT_EQ(g_profile.windowCount, 1);
+}
+
+TEST_F(WindowRulesTest, WaitForTextChangeRematchesAndReleasesTheOldEntry) {
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=Notepad \"title=Untitled - Notepad\""));
+    HWND window = process.Window();
+    Report(window);
+    ASSERT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; }));
+    ASSERT_EQ(+g_profile.windows[0].actionFlags & AF_TEXT_DELAY, uint32_t{AF_TEXT_DELAY});
+
+    SetWindowTextA(window, "a.txt - Notepad");
+    ASSERT_TRUE(WaitFor([] { return g_profile.windowCount == 2; })) << "no re-match";
+    EXPECT_STREQ(g_profile.windows[0].caption, "a.txt - Notepad");
+    EXPECT_EQ(+g_profile.windows[0].hwnd, HandleValue(window));
+    EXPECT_EQ(+g_profile.windows[0].actionFlags, 0x0Fu) << "template 2 without its delays";
+    EXPECT_STREQ(g_profile.windows[1].caption, "Untitled - Notepad");
+    EXPECT_EQ(+g_profile.windows[1].hwnd, 0u) << "the old entry was not released";
+}
+
+TEST_F(WindowRulesTest, IgnoreIfExistsLeavesASecondWindowAlone) {
+    TestWindowProcess first;
+    ASSERT_TRUE(first.Start(Bits(), "class=PwSolo title=Solo x=100 y=100"));
+    Report(first.Window());
+    ASSERT_TRUE(WaitFor([&] { return FrontEntryOf(first.Window()) == 1; }));
+    WindowEntry& entry = g_profile.windows[0];
+    entry.actionFlags = AF_MOVE | AF_SIZE | AF_IGNORE_IF_EXISTS;
+    entry.x = 500;
+    entry.y = 400;
+
+    TestWindowProcess second;
+    ASSERT_TRUE(second.Start(Bits(), "class=PwSolo title=Solo x=120 y=130"));
+    MatchAndApply(second.Window(), 0);
+    ASSERT_TRUE(Settle(second.Window()));
+    EXPECT_TRUE(IsAt(second.Window(), 120, 130));
+    EXPECT_EQ(g_profile.windowCount, 1);
+    EXPECT_EQ(FrontEntryOf(first.Window()), 1);
+
+    // Without a window of its own the entry takes the next one.
+    entry.hwnd = 0;
+    MatchAndApply(second.Window(), 0);
+    EXPECT_TRUE(WaitFor([&] { return IsAt(second.Window(), 500, 400); }));
+}
+
+// Wine reports windows at creation, hidden ones included; they are matched only once shown.
+TEST_F(WindowRulesTest, HiddenWindowIsMatchedOnlyOnceShown) {
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwHidden title=Hidden hidden=1"));
+    HWND window = process.Window();
+    MatchAndApply(window, 0);
+    EXPECT_EQ(g_profile.windowCount, 0);
+    PumpFor(200);
+    EXPECT_EQ(g_profile.windowCount, 0) << "a hidden window was taken";
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    ShowWindow(window, SW_SHOWNORMAL);
+    EXPECT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; }));
+}
+
+// An engine thread with a window of its own, so the test can see whether it still answers.
+class EngineThread {
+  public:
+    static constexpr UINT kApply = WM_APP + 1;
+    EngineThread() {
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        WaitForSingleObject(ready_, 20000);
+    }
+    ~EngineThread() {
+        if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+        // A thread stuck in a hung window cannot be joined; the process ends it.
+        WaitForSingleObject(thread_, 2000);
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+    }
+    HWND Window() const { return window_; }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kApply) {
+            MatchAndApply(reinterpret_cast<HWND>(wParam), 0);
+            return g_profile.windowCount;
+        }
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static DWORD WINAPI Run(void* parameter) {
+        EngineThread* self = static_cast<EngineThread*>(parameter);
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "PwEngineThread";
+        RegisterClassA(&windowClass);
+        self->window_ = CreateWindowExA(0, "PwEngineThread", "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                        windowClass.hInstance, nullptr);
+        SetEvent(self->ready_);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+        return 0;
+    }
+    HANDLE ready_ = nullptr;
+    HANDLE thread_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+TEST_F(WindowRulesTest, HungWindowDoesNotFreezeTheEngine) {
+    WindowEntry& entry =
+        AddTemplate("Hung", "PwHungTarget", AF_MOVE | AF_SIZE | AF_RESTORE | AF_ACTIVATE);
+    entry.x = 300;
+    entry.y = 200;
+    entry.width = 300;
+    entry.height = 200;
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwHungTarget title=Hung hang=300"));
+    HWND hung = process.Window();
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        return !SendMessageTimeoutA(hung, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
+    })) << "the test window never stopped answering";
+
+    EngineThread engine;
+    ASSERT_NE(engine.Window(), nullptr);
+    result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(engine.Window(), EngineThread::kApply,
+                                    reinterpret_cast<WPARAM>(hung), 0, SMTO_NORMAL, 15000, &result))
+        << "applying an entry to a hung window blocked the engine";
+    EXPECT_EQ(result, 1u) << "the hung window got its entry";
+    EXPECT_TRUE(SendMessageTimeoutA(engine.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 15000, &result));
+}
+
+}  // namespace
