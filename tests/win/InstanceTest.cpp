@@ -26,23 +26,25 @@ BOOL CALLBACK CollectText(HWND child, LPARAM lParam) {
     return TRUE;
 }
 
+struct WindowCount {
+    const char* className;
+    const char* title;
+    int n;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM lParam) {
+    auto* c = reinterpret_cast<WindowCount*>(lParam);
+    char text[260];
+    GetClassNameA(window, text, sizeof(text));
+    if (std::string(text) != c->className) return TRUE;
+    GetWindowTextA(window, text, sizeof(text));
+    if (std::string(text) == c->title) ++c->n;
+    return TRUE;
+}
+
 int CountTopWindows(const char* className, const char* title) {
-    struct Count {
-        const char* className;
-        const char* title;
-        int n;
-    } count = {className, title, 0};
-    EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(lParam);
-            char text[260];
-            GetClassNameA(window, text, sizeof(text));
-            if (std::string(text) != c->className) return TRUE;
-            GetWindowTextA(window, text, sizeof(text));
-            if (std::string(text) == c->title) ++c->n;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    WindowCount count = {className, title, 0};
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&count));
     return count.n;
 }
 
