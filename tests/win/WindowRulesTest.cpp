@@ -249,6 +249,34 @@ TEST_F(WindowRulesTest, HiddenWindowIsMatchedOnlyOnceShown) {
     EXPECT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; }));
 }
 
+// At the first start the program opens a folder window to learn the Explorer caption: that
+// window is closed and not remembered.
+TEST_F(WindowRulesTest, FirstExplorerWindowTeachesItsCaptionAndIsClosed) {
+    g_settings.learnExplorerCaption = 1;
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=CabinetWClass \"title=File Explorer\""));
+    Report(process.Window());
+    EXPECT_TRUE(WaitFor([] { return g_settings.learnExplorerCaption == 0; }));
+    EXPECT_STREQ(g_settings.explorerCaption, "File Explorer");
+    EXPECT_TRUE(process.Process().WaitForExit()) << "the folder window was not closed";
+    EXPECT_EQ(g_profile.windowCount, 0);
+}
+
+// The view code asks the shell for its folder windows; a window the shell does not list (and a
+// shell without these objects, as under Wine) leaves the recorded view as it was.
+TEST_F(WindowRulesTest, ExplorerViewOfAWindowTheShellDoesNotKnowStaysAsRecorded) {
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=CabinetWClass title=Folder"));
+    WindowEntry entry = {};
+    entry.actionFlags = AF_VIEW_MODE;
+    entry.viewMode = 4;
+    entry.iconSize = 48;
+    ReadExplorerView(process.Window(), entry);
+    WriteExplorerView(process.Window(), entry);
+    EXPECT_EQ(+entry.viewMode, 4);
+    EXPECT_EQ(+entry.iconSize, 48);
+}
+
 // An engine thread with a window of its own, so the test can see whether it still answers.
 class EngineThread {
   public:
