@@ -116,8 +116,13 @@ target_compile_definitions(win_tests PRIVATE
   PW_DIST_DIR="${PW_TEST_DIST_WIN}"
   PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}"
   PW_SOURCE_DIR="${PW_SOURCE_WIN}")
-gtest_discover_tests(win_tests TEST_PREFIX "${PW_TARGET}." DISCOVERY_MODE PRE_TEST
-                     DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+# Listing the tests runs the test binary, so a configuration whose code this machine cannot
+# execute (32-bit, where Wine's 32-bit loader fails) registers none; scripts/build decides.
+option(PW_RUN_WINDOWS_TESTS "Register the Windows tests of this configuration with CTest" ON)
+if(PW_RUN_WINDOWS_TESTS)
+  gtest_discover_tests(win_tests TEST_PREFIX "${PW_TARGET}." DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endif()
 
 if(PW_TARGET STREQUAL "win32")
   # Every binary's imports stay within the system's DLLs; the hook libraries export the four
