@@ -59,11 +59,3 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     return CApplication::FrameworkWindowProc(window, message, wParam, lParam);
 }
-
-// Requests of the framework answered by later parts of the program; not built yet.
-void UpdateAppTrayIcon(bool) {}
-void OnShowRequest(WPARAM) {}
-void OnAppTrayIcon(WPARAM, LPARAM) {}
-void OnHelpRequest(const char*) {}
-void OnTaskbarCreated() {}
-void OnDisplayChange() {}
