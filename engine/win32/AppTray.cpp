@@ -1,6 +1,7 @@
 #include "engine/win32/MainWindow.h"
 
-// The application's own tray icon and help requests. Not built yet.
+// The application's own tray icon, help requests and the re-created taskbar. Not built yet.
 void UpdateAppTrayIcon(bool) {}
 void OnAppTrayIcon(WPARAM, LPARAM) {}
 void OnHelpRequest(const char*) {}
+void OnTaskbarCreated() {}

@@ -1,6 +1,5 @@
 #include "engine/win32/MainWindow.h"
 
-// The framework's show request, taskbar re-creation and display changes. Not built yet.
+// The framework's show request and display changes. Not built yet.
 void OnShowRequest(WPARAM) {}
-void OnTaskbarCreated() {}
 void OnDisplayChange() {}
