@@ -3,48 +3,18 @@
 #include <windows.h>
 
 #include "hooklib/HookMessages.h"
+#include "hooklib/win32/HookSet.h"
 
 namespace {
 
-struct HookSlot {
-    int type;
-    const char* procName;
-    uint32_t maskBit;
-    HHOOK handle;
-};
-
-HookSlot g_hooks[] = {
-    {WH_SHELL, "_ShellProc@12", HOOKSET_SHELL, nullptr},
-    {WH_CALLWNDPROC, "_CallWndProc@12", HOOKSET_CALLWND, nullptr},
-    {WH_CALLWNDPROCRET, "_CallWndProcRet@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
-    {WH_MOUSE, "_MouseProc@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
-};
-
+CHookSet g_hooks;
 HMODULE g_hookLibrary;
-
-// Brings the installed hooks in line with the mask; false when an installation failed.
-bool ApplyMask(uint32_t mask) {
-    bool ok = true;
-    for (HookSlot& slot : g_hooks) {
-        bool wanted = (mask & slot.maskBit) != 0;
-        if (wanted && !slot.handle) {
-            auto proc = reinterpret_cast<HOOKPROC>(
-                reinterpret_cast<void*>(GetProcAddress(g_hookLibrary, slot.procName)));
-            slot.handle = proc ? SetWindowsHookExA(slot.type, proc, g_hookLibrary, 0) : nullptr;
-            if (!slot.handle) ok = false;
-        } else if (!wanted && slot.handle) {
-            UnhookWindowsHookEx(slot.handle);
-            slot.handle = nullptr;
-        }
-    }
-    return ok;
-}
 
 LRESULT CALLBACK HelperWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == HM_SETHOOKS) {
         // The acknowledgment says the hooks now match the mask; a failed installation is not
         // acknowledged, so the program sees the failure.
-        return ApplyMask(static_cast<uint32_t>(wParam)) ? HOOKS_ACK : 0;
+        return g_hooks.Apply(g_hookLibrary, static_cast<uint32_t>(wParam)) ? HOOKS_ACK : 0;
     }
     if (message == WM_QUIT || message == WM_DESTROY) {
         // The program sends WM_QUIT directly to this window at its shutdown.
@@ -77,7 +47,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-    ApplyMask(0);
+    g_hooks.Apply(g_hookLibrary, 0);
     DestroyWindow(window);
     FreeLibrary(g_hookLibrary);
     return 0;

@@ -7,6 +7,7 @@
 #include "engine/win32/Engine.h"
 #include "framework/win32/MessageLoop.h"
 #include "hooklib/HookMessages.h"
+#include "hooklib/win32/HookSet.h"
 
 namespace {
 
@@ -20,31 +21,10 @@ constexpr UINT kAnswerTimeoutMs = 1000;
 constexpr DWORD kHandshakeLimitMs = 20000;
 constexpr UINT kQuitTimeoutMs = 2000;
 
-struct HookSlot {
-    int type;
-    const char* procName;
-    uint32_t maskBit;
-    HHOOK handle;
-};
-
-// In installation order: the call-window-return hook goes in before the mouse hook.
-HookSlot g_hooks[] = {
-    {WH_SHELL, "_ShellProc@12", HOOKSET_SHELL, nullptr},
-    {WH_CALLWNDPROC, "_CallWndProc@12", HOOKSET_CALLWND, nullptr},
-    {WH_CALLWNDPROCRET, "_CallWndProcRet@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
-    {WH_MOUSE, "_MouseProc@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
-};
-
+CHookSet g_hooks;
 HMODULE g_hookLibrary;
 uint32_t g_installedMask;
 bool g_helperStarted;
-
-// The library's procedures are looked up by their exported names rather than imported, so the
-// program still starts (and reports the hook failure) when the library is missing.
-HOOKPROC HookProcedure(const char* name) {
-    if (!g_hookLibrary) return nullptr;
-    return reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(g_hookLibrary, name)));
-}
 
 BOOL CALLBACK FindHelperProc(HWND window, LPARAM lParam) {
     char className[128];
@@ -77,19 +57,9 @@ bool SetHookMask(uint32_t mask) {
     if (mask == g_installedMask) return true;
     // Stored before installing: a failed installation is not retried until the mask changes.
     g_installedMask = mask;
-    bool ok = true;
-    for (HookSlot& slot : g_hooks) {
-        bool wanted = (mask & slot.maskBit) != 0;
-        if (wanted && !slot.handle) {
-            HOOKPROC procedure = HookProcedure(slot.procName);
-            slot.handle =
-                procedure ? SetWindowsHookExA(slot.type, procedure, g_hookLibrary, 0) : nullptr;
-            if (!slot.handle) ok = false;
-        } else if (!wanted && slot.handle) {
-            UnhookWindowsHookEx(slot.handle);
-            slot.handle = nullptr;
-        }
-    }
+    // The library's procedures are looked up by their exported names rather than imported, so the
+    // program still starts (and reports the hook failure) when the library is missing.
+    bool ok = g_hooks.Apply(g_hookLibrary, mask);
     if (!g_helperStarted) return ok;
     bool acknowledged = TellHelper(mask);
     return ok && acknowledged;
