@@ -1,5 +1,6 @@
 #include "engine/Records.h"
 
+#include <cctype>
 #include <cstring>
 
 SettingsRecord g_settings;
@@ -35,12 +36,45 @@ void SetProgram(WindowEntry& entry, const char* program, MatchMode mode) {
     entry.programMode = mode;
 }
 
+namespace {
+
+// Device names that Windows resolves in every folder, with or without an extension ("NUL.txt"
+// is the null device too).
+bool IsReservedDeviceName(const char* name) {
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    size_t stemLength = std::strcspn(name, ".");
+    auto stemIs = [&](const char* device) {
+        size_t length = std::strlen(device);
+        if (stemLength != length) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::toupper(static_cast<unsigned char>(name[i])) != device[i]) return false;
+        return true;
+    };
+    for (const char* device : kDevices)
+        if (stemIs(device)) return true;
+    if (stemLength == 4 && name[3] >= '1' && name[3] <= '9') {
+        char prefix[4] = {static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(name[1]))),
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(name[2]))), 0};
+        if (std::strcmp(prefix, "COM") == 0 || std::strcmp(prefix, "LPT") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool IsSafeProfileName(const char* name) {
     if (!name || !name[0]) return false;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    size_t length = std::strlen(name);
+    if (length > static_cast<size_t>(kMaxProfileNameLength)) return false;
     for (const char* c = name; *c; ++c)
-        if (static_cast<unsigned char>(*c) < 32 || std::strchr("\\/:*?\"<>|", *c)) return false;
-    return true;
+        if (static_cast<unsigned char>(*c) < 32 || *c == 127 || std::strchr("\\/:*?\"<>|", *c))
+            return false;
+    // Windows drops trailing dots and spaces from file names, so such a name would reach another
+    // profile's file; ".." is refused anywhere, so no name can ever read as a folder climb.
+    if (name[length - 1] == '.' || name[length - 1] == ' ') return false;
+    if (std::strstr(name, "..")) return false;
+    return !IsReservedDeviceName(name);
 }
 
 void BuildSpecialTemplates(WindowEntry out[3], const char* explorerCaption) {

@@ -23,8 +23,12 @@ void SetProgram(WindowEntry& entry, const char* program, MatchMode mode);
 // Copies a text into a fixed buffer, always terminated, cut when too long.
 void CopyTextField(char* buffer, size_t size, const char* text);
 
-// A profile name names a file in the data folder: it must be a plain, non-empty file-name part
-// (no folder separators, drive colons, wildcards or other characters files cannot carry).
+// A profile name names a file in the data folder ("Profile-" + name + ".nxp"): it must be a
+// plain, non-empty file-name part that names that file and no other: no folder separators, "..",
+// drive or stream colons, wildcards, control characters, reserved device names (CON, NUL, COM1,
+// LPT1 ..., also with an extension), no trailing dot or space, and short enough that the whole
+// file name fits the 255 characters a file name may have.
+constexpr int kMaxProfileNameLength = 255 - 8 - 4;
 bool IsSafeProfileName(const char* name);
 
 // explorerCaption: "Windows Explorer" or the caption learned from an Explorer folder window.

@@ -1,11 +1,18 @@
 #include "engine/win32/ProgramEntry.h"
 
-#include <cstdio>
+#include <shellapi.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ExplorerCaption.h"
 #include "engine/ProgramStrings.h"
+#include "engine/Records.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/Profiles.h"
 #include "engine/win32/WindowRules.h"
+#include "framework/CommandLine.h"
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
@@ -21,6 +28,7 @@ constexpr uint32_t kMainWindowFlags = 0x10000400;
 HMODULE g_hookLibrary;
 INT_PTR g_helperStartResult;
 HMODULE g_user32;
+char g_startupProfile[260];
 
 // Lets the hook messages through the system's message filter, since hooked programs may run at
 // a lower privilege level; a system without the filter needs nothing.
@@ -39,8 +47,53 @@ bool OpenMessageFilter() {
     return true;
 }
 
+// The value of "-PROFILE", or empty; an option without a value is ignored.
+void TakeStartupProfile() {
+    std::memset(g_startupProfile, 0, sizeof(g_startupProfile));
+    const CArgument* profile = FindArgument(g_app.Arguments(), "-PROFILE");
+    if (profile && !profile->values.empty())
+        CopyTextField(g_startupProfile, sizeof(g_startupProfile), profile->values[0].text);
+}
+
+// On the first start Explorer opens the program folder; the hooks report the window and the
+// matching copies its caption into the settings, closes it and clears the learn switch.
+// Returns true when a caption was learned. A timeout leaves the switch set, so the next start
+// tries again.
+bool LearnExplorerCaption() {
+    if (!g_settings.learnExplorerCaption) return false;
+    ShellExecuteA(nullptr, nullptr, g_app.ProgramFolder(), "", nullptr, SW_SHOWNORMAL);
+    for (int i = 0; i < 300 && g_settings.learnExplorerCaption; ++i)
+        if (!PumpFor(10, 2)) break;
+    return !g_settings.learnExplorerCaption;
+}
+
+// A caption that names the opened folder is that folder's title, no general Explorer caption.
+void UseLearnedExplorerCaption() {
+    char caption[sizeof(g_settings.explorerCaption) + 1] = {};
+    std::memcpy(caption, g_settings.explorerCaption, sizeof(g_settings.explorerCaption));
+    if (CaptionNamesFolder(caption, g_app.ProgramFolder())) return;
+    CopyExplorerCaptionIntoTemplates(caption, g_specialTemplates[ST_EXPLORER], g_profile);
+}
+
+// The start-up profile, else the first screen trigger that fires at start, else the current one.
+// A profile that cannot be loaded leaves the one read at start, which is applied instead, so the
+// open windows are always matched.
+void LoadFirstProfile(bool learnedCaption) {
+    bool loaded = g_startupProfile[0] && LoadProfile(g_startupProfile, g_mainDialog) == 0;
+    if (!loaded) loaded = CheckScreenTriggers(true);
+    if (!loaded) {
+        char current[sizeof(g_settings.profileName)];
+        CopyTextField(current, sizeof(current), g_settings.profileName);
+        loaded = LoadProfile(current, g_mainDialog) == 0;
+    }
+    // The profile was read again from its file: the learned caption goes into it as well.
+    if (learnedCaption) UseLearnedExplorerCaption();
+    if (!loaded) ReapplyAllWindows();
+}
+
 int Run(HINSTANCE instance) {
     (void)instance;
+    TakeStartupProfile();                                                            // step 2
     g_hookLibrary = LoadLibraryA("Panewright.dll");                                  // step 4
     SetHookLibrary(g_hookLibrary);
     LoadStartupData();                                                               // step 5
@@ -57,11 +110,17 @@ int Run(HINSTANCE instance) {
 #endif
     if (g_app.CreateMainWindow(0, MainWindowProc, GetString(0, 0), 1, kMainWindowFlags) < 0)
         return SE_MAIN_WINDOW;                                                       // step 9
+    BuildTriggerTable();                                                             // step 10
+    if (g_app.SystemVersionCode() < 600)                                             // step 11
+        g_app.SetAutostart(g_settings.startWithWindows != 0, "-MINIMIZE", true, nullptr, nullptr);
     if (!OpenMessageFilter()) return SE_MESSAGE_FILTER;                              // step 12
     if (!SetHooks(true)) return SE_HOOKS;                                            // step 13
+    bool learnedCaption = LearnExplorerCaption();                                    // step 14
+    if (learnedCaption) UseLearnedExplorerCaption();
     if (!g_app.StartMinimized() && !g_app.Autostart())                               // step 15
         PostMessageA(g_mainWindow, FM_SHOW, 0, 0);
     UpdateAppTrayIcon(true);                                                         // step 16
+    LoadFirstProfile(learnedCaption);                                                // step 17
     RunMessageLoop();                                                                // step 18
     SaveAll();                                                                       // step 19
     return 0;

@@ -1,0 +1,355 @@
+// Profiles end to end: the real program switches profiles by "-PROFILE", by a second start, by
+// hot-keys and by a display change, applies them to open windows, and keeps its profile files
+// whole. The data files are written into the program's own data folder before it starts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/ProfileTriggers.h"
+#include "engine/Records.h"
+#include "framework/win32/Application.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+int Bits() {
+    return sizeof(void*) * 8;
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+bool IsPlaced(HWND window, int left, int top, int width, int height) {
+    RECT r = WindowRect(window);
+    return r.left == left && r.top == top && r.right - r.left == width &&
+           r.bottom - r.top == height;
+}
+
+std::string Describe(HWND window) {
+    RECT r = WindowRect(window);
+    char text[96];
+    std::snprintf(text, sizeof(text), "window at %ld,%ld size %ldx%ld", r.left, r.top,
+                  r.right - r.left, r.bottom - r.top);
+    return text;
+}
+
+std::unique_ptr<ProfileRecord> NewProfile() {
+    auto profile = std::make_unique<ProfileRecord>();
+    BuildDefaultProfile(*profile, "Panewright");
+    return profile;
+}
+
+// A template that moves and sizes windows of one class to a place of its own.
+void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
+                        int h) {
+    WindowEntry& entry = profile.templates[profile.templateCount++];
+    std::memset(&entry, 0, sizeof(entry));
+    SetCaption(entry, "", MM_CONTAINS);
+    SetClass(entry, windowClass, MM_MATCHES);
+    entry.programMode = MM_CONTAINS;
+    entry.actionFlags = AF_MOVE | AF_SIZE;
+    entry.x = x;
+    entry.y = y;
+    entry.width = w;
+    entry.height = h;
+}
+
+std::string Bytes(const void* data, size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+
+class ProfilesTest : public ::testing::Test {
+  protected:
+    std::string File(const char* name) const { return program_.DataFolder().File(name); }
+
+    // Options naming the current profile; the Explorer caption is known, so no start learns it.
+    void WriteOptions(const char* current) {
+        SettingsRecord settings;
+        BuildDefaultSettings(settings, false, current);
+        ASSERT_TRUE(WriteFileBytes(File("Options.nxp"), Bytes(&settings, sizeof(settings))));
+    }
+    void WriteProfile(const char* name, const ProfileRecord& profile) {
+        std::string file = std::string("Profile-") + name + ".nxp";
+        ASSERT_TRUE(WriteFileBytes(File(file.c_str()), Bytes(&profile, sizeof(profile))));
+    }
+    std::string CurrentProfileAfterQuit() {
+        Quit();
+        std::string bytes;
+        if (!ReadFileBytes(File("Options.nxp"), &bytes) || bytes.size() != sizeof(SettingsRecord))
+            return "<no Options>";
+        SettingsRecord settings;
+        std::memcpy(&settings, bytes.data(), sizeof(settings));
+        settings.profileName[sizeof(settings.profileName) - 1] = '\0';
+        return settings.profileName;
+    }
+    void Quit() {
+        if (!program_.Process().Running()) return;
+        if (HWND main = program_.WaitForMainWindow(1000)) PostMessageA(main, FM_QUIT, 0, 0);
+        EXPECT_TRUE(program_.Process().WaitForExit());
+    }
+    static std::string ProgramCommand(const std::string& arguments) {
+        return "\"" + DistDir() + "\\Panewright.exe\" " + arguments;
+    }
+    // A second start hands its command line to the running program and ends.
+    static void SecondStart(const std::string& arguments) {
+        ChildProcess second;
+        ASSERT_TRUE(second.Start(ProgramCommand(arguments)));
+        ASSERT_TRUE(second.WaitForExit());
+    }
+
+    ProgramUnderTest program_;
+};
+
+TEST_F(ProfilesTest, FirstStartWritesTheDefaultRecords) {
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+    Quit();
+
+    std::string options, profile;
+    ASSERT_TRUE(ReadFileBytes(File("Options.nxp"), &options));
+    ASSERT_TRUE(ReadFileBytes(File("Profile-Default.nxp"), &profile));
+    ASSERT_EQ(options.size(), 562u);
+    ASSERT_EQ(profile.size(), 4920372u);
+
+    SettingsRecord expected;
+    BuildDefaultSettings(expected, GetSystemVersionCode(nullptr) >= 600, "Default");
+    SettingsRecord actual;
+    std::memcpy(&actual, options.data(), sizeof(actual));
+    // Where Explorer caption learning runs, a learned caption is what the file holds.
+    if (expected.learnExplorerCaption && !actual.learnExplorerCaption) {
+        EXPECT_NE(actual.explorerCaption[0], '\0');
+        expected.learnExplorerCaption = 0;
+        std::memcpy(expected.explorerCaption, actual.explorerCaption,
+                    sizeof(expected.explorerCaption));
+    }
+    EXPECT_EQ(Bytes(&expected, sizeof(expected)), options);
+
+    // The start applies the profile to the windows already open, so the Windows list holds the
+    // visible windows of the desktop (under Wine its system tray window); all else is default.
+    auto defaults = NewProfile();
+    const ProfileRecord* saved = reinterpret_cast<const ProfileRecord*>(profile.data());
+    for (int i = 0; i < ValidCount(saved->windowCount, kMaxWindowEntries); ++i)
+        EXPECT_NE(saved->windows[i].caption[0], '\0') << "entry " << i;
+    defaults->windowCount = saved->windowCount;
+    std::memcpy(defaults->windows, saved->windows, sizeof(defaults->windows));
+    EXPECT_TRUE(Bytes(defaults.get(), sizeof(ProfileRecord)) == profile)
+        << "Profile-Default differs from the default profile";
+}
+
+TEST_F(ProfilesTest, StartWithProfileOptionMakesItCurrentAndAppliesIt) {
+    WriteOptions("Default");
+    WriteProfile("Default", *NewProfile());
+    auto work = NewProfile();
+    AddPlacingTemplate(*work, "PwWorkClass", 140, 90, 420, 310);
+    // A handle stored in the file whose window is long gone.
+    work->windowCount = 1;
+    SetCaption(work->windows[0], "Gone window", MM_MATCHES);
+    SetClass(work->windows[0], "PwGoneClass", MM_MATCHES);
+    work->windows[0].hwnd = 0x00ABCDE0;
+    WriteProfile("Work", *work);
+
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwWorkClass x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(program_.Start("-PROFILE Work"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 140, 90, 420, 310); }))
+        << Describe(window.Window());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Work");
+
+    std::string saved;
+    ASSERT_TRUE(ReadFileBytes(File("Profile-Work.nxp"), &saved));
+    ASSERT_EQ(saved.size(), sizeof(ProfileRecord));
+    const ProfileRecord* record = reinterpret_cast<const ProfileRecord*>(saved.data());
+    bool goneReleased = false;
+    for (int i = 0; i < ValidCount(record->windowCount, kMaxWindowEntries); ++i)
+        if (std::strcmp(record->windows[i].caption, "Gone window") == 0)
+            goneReleased = record->windows[i].hwnd == 0;
+    EXPECT_TRUE(goneReleased) << "the stale window handle was kept";
+}
+
+TEST_F(ProfilesTest, SecondStartWithProfileSwitchesTheRunningProgram) {
+    WriteOptions("Work");
+    auto work = NewProfile();
+    AddPlacingTemplate(*work, "PwSwitchClass", 110, 60, 300, 200);
+    WriteProfile("Work", *work);
+    auto home = NewProfile();
+    AddPlacingTemplate(*home, "PwSwitchClass", 260, 160, 350, 250);
+    WriteProfile("Home", *home);
+
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwSwitchClass x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 110, 60, 300, 200); }))
+        << "Work was not applied to a new window: " << Describe(window.Window());
+
+    SecondStart("-PROFILE Home");
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 260, 160, 350, 250); }))
+        << Describe(window.Window());
+    EXPECT_TRUE(program_.Process().Running());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Home");
+}
+
+// Key presses through SendInput reach the system's hot-key handling like real key strokes.
+void PressHotKey(WORD modifier1, WORD modifier2, WORD key) {
+    INPUT inputs[6] = {};
+    WORD keys[3] = {modifier1, modifier2, key};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[5 - i].type = INPUT_KEYBOARD;
+        inputs[5 - i].ki.wVk = keys[i];
+        inputs[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(6, inputs, sizeof(INPUT));
+}
+
+TEST_F(ProfilesTest, HotKeysSwitchProfilesAndReapplyThemToOpenWindows) {
+    WriteOptions("Default");
+    WriteProfile("Default", *NewProfile());
+    auto home = NewProfile();
+    AddPlacingTemplate(*home, "PwHotKeyClass", 150, 80, 330, 220);
+    home->trigger.hotKeyEnabled = 1;
+    home->trigger.hotKey = ((kHotKeyControl | kHotKeyAlt) << 8) | 'H';
+    WriteProfile("Home", *home);
+    auto work = NewProfile();
+    AddPlacingTemplate(*work, "PwHotKeyClass", 300, 200, 280, 180);
+    work->trigger.hotKeyEnabled = 1;
+    work->trigger.hotKey = ((kHotKeyControl | kHotKeyAlt) << 8) | 'W';
+    WriteProfile("Work", *work);
+
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwHotKeyClass x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    HWND main = program_.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    // The hot-keys exist once the table is built; until then a press changes nothing, so press
+    // again until the program answers.
+    ASSERT_TRUE(WaitFor([&] {
+        PressHotKey(VK_CONTROL, VK_MENU, 'H');
+        return WaitFor([&] { return IsPlaced(window.Window(), 150, 80, 330, 220); }, 500);
+    })) << "Ctrl+Alt+H: "
+        << Describe(window.Window());
+
+    PressHotKey(VK_CONTROL, VK_MENU, 'W');
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 300, 200, 280, 180); }))
+        << "Ctrl+Alt+W: " << Describe(window.Window());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Work");
+}
+
+TEST_F(ProfilesTest, DisplayChangeLoadsTheProfileWhoseScreenTriggerFits) {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    WriteOptions("Default");
+    WriteProfile("Default", *NewProfile());
+    auto other = NewProfile();
+    AddPlacingTemplate(*other, "PwScreenClass", 50, 50, 250, 150);
+    other->trigger = {0, 0, 1, 1, x, y, w + 1, h};  // another screen size
+    WriteProfile("Other", *other);
+    auto fits = NewProfile();
+    AddPlacingTemplate(*fits, "PwScreenClass", 170, 130, 360, 240);
+    // Any origin, this size; not checked at start, so only the display change loads it.
+    fits->trigger = {0, 0, 1, 0, kAnyScreenValue, kAnyScreenValue, w, h};
+    WriteProfile("Fits", *fits);
+
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwScreenClass x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    HWND main = program_.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    // The start is over once a sent message is answered by the loop.
+    DWORD_PTR result;
+    ASSERT_TRUE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result));
+    EXPECT_TRUE(IsPlaced(window.Window(), 10, 20, 200, 150))
+        << "a trigger without check-at-start fired at start: " << Describe(window.Window());
+
+    PostMessageA(main, WM_DISPLAYCHANGE, 32, MAKELPARAM(w, h));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 170, 130, 360, 240); }))
+        << Describe(window.Window());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Fits");
+}
+
+// A profile name that climbs out of the data folder names a file there that must stay unread and
+// unwritten, from the command line and from a second start alike.
+TEST_F(ProfilesTest, ProfileNameThatClimbsOutOfTheDataFolderIsRefused) {
+    TempFolder outside;
+    auto evil = NewProfile();
+    AddPlacingTemplate(*evil, "PwClimbClass", 222, 111, 321, 123);
+    const std::string evilBytes = Bytes(evil.get(), sizeof(ProfileRecord));
+    ASSERT_TRUE(WriteFileBytes(outside.File("Evil.nxp"), evilBytes));
+    // Both folders lie in the temporary folder: "{data}\Profile-x\..\..\{outside}\Evil" is the
+    // file outside, and so is a full path with a drive.
+    const std::string outsideName = outside.Path().substr(outside.Path().rfind('\\') + 1);
+    const std::string climb = "x\\..\\..\\" + outsideName + "\\Evil";
+    const std::string rooted = outside.Path() + "\\Evil";
+    WriteOptions("Default");
+    WriteProfile("Default", *NewProfile());
+
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwClimbClass x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(program_.Start("-MINIMIZE -PROFILE \"" + climb + "\""));
+    HWND main = program_.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    SecondStart("-PROFILE \"" + rooted + "\"");
+    SecondStart("-PROFILE \"..\\Evil\"");
+    DWORD_PTR result;
+    ASSERT_TRUE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result));
+    EXPECT_TRUE(IsPlaced(window.Window(), 10, 20, 200, 150)) << Describe(window.Window());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Default");
+
+    std::string after;
+    ASSERT_TRUE(ReadFileBytes(outside.File("Evil.nxp"), &after));
+    EXPECT_TRUE(after == evilBytes) << "the file outside the data folder was written";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((outside.Path() + "\\*").c_str(), &found);
+    int files = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, "..")) ++files;
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    EXPECT_EQ(files, 1) << "a file was created outside the data folder";
+    EXPECT_TRUE(FileExists(File("Profile-Default.nxp")));
+}
+
+// The program is killed while it saves, again and again: the profile file is always there and
+// whole, either the old or the new image.
+TEST_F(ProfilesTest, KillDuringSaveNeverLeavesADamagedProfile) {
+    WriteOptions("Work");
+    auto work = NewProfile();
+    AddPlacingTemplate(*work, "PwKillClass", 1, 2, 300, 200);
+    WriteProfile("Work", *work);
+    const std::string templates =
+        Bytes(work->templates, sizeof(work->templates[0]) * work->templateCount);
+    for (int round = 0; round < 5; ++round) {
+        ProgramUnderTest& program = program_;
+        ASSERT_TRUE(program.Start("-MINIMIZE"));
+        HWND main = program.WaitForMainWindow();
+        ASSERT_NE(main, nullptr) << "round " << round;
+        for (int i = 0; i < 8; ++i) PostMessageA(main, FM_SAVE, 0, 0);
+        Sleep(20 + 37 * round);
+        program.Process().Kill();
+        ASSERT_TRUE(program.Process().WaitForExit()) << "round " << round;
+
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(File("Profile-Work.nxp"), &bytes)) << "round " << round;
+        ASSERT_EQ(bytes.size(), sizeof(ProfileRecord)) << "round " << round;
+        const ProfileRecord* saved = reinterpret_cast<const ProfileRecord*>(bytes.data());
+        EXPECT_EQ(saved->templateCount, work->templateCount) << "round " << round;
+        EXPECT_TRUE(Bytes(saved->templates, templates.size()) == templates) << "round " << round;
+        std::string options;
+        ASSERT_TRUE(ReadFileBytes(File("Options.nxp"), &options)) << "round " << round;
+        EXPECT_EQ(options.size(), sizeof(SettingsRecord)) << "round " << round;
+    }
+}
+
+}  // namespace
