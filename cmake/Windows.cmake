@@ -95,6 +95,9 @@ else()
   set(PW_TEST_DIST "${PW_BUILD_ROOT}/dist/Panewright")
 endif()
 
+# The help file, in the program folder beside the program.
+include(cmake/Help.cmake)
+
 # --- the Windows tests, run through Wine by CTest -----------------------------------------
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -106,6 +109,9 @@ file(GLOB PW_WIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.
      ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
 add_executable(win_tests ${PW_WIN_TEST_SOURCES} ${PW_RESOURCE_FILE})
 add_dependencies(win_tests pw_resources Panewright TestWindow)
+if(TARGET pw_help)
+  add_dependencies(win_tests pw_help)
+endif()
 target_link_options(win_tests PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(win_tests PRIVATE pw_app gtest)
 

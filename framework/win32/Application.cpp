@@ -406,6 +406,12 @@ HWND CApplication::MainWindow() const {
     return frameworkWindowCount_ ? frameworkWindows_[0] : nullptr;
 }
 
+HWND CApplication::FrameworkWindow(int windowNumber) const {
+    for (int i = 0; i < frameworkWindowCount_; ++i)
+        if (frameworkWindowNumbers_[i] == windowNumber) return frameworkWindows_[i];
+    return nullptr;
+}
+
 void CApplication::DestroyWindows() {
     if (tooltipWindow_) DestroyWindow(tooltipWindow_);
     if (phantomWindow_) DestroyWindow(phantomWindow_);

@@ -108,6 +108,8 @@ class CApplication {
 
     // The program's main window: the last framework window with flag 0x400, else the first one.
     HWND MainWindow() const;
+    // The framework window with that window number, or null.
+    HWND FrameworkWindow(int windowNumber) const;
 
     MonitorTable monitors[2];  // 0: now, 1: before the last display change
 

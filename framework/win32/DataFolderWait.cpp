@@ -1,11 +1,15 @@
 #include "framework/win32/DataFolderWait.h"
 
-#include "framework/win32/DataFiles.h"
+#include "framework/win32/WaitWindow.h"
 
 int WaitForDataFolder(const char* folder, int iconId, const char* tip, const char* menuText) {
-    (void)iconId;
-    (void)tip;
-    (void)menuText;
-    CreatePath(folder, false);
-    return DFW_REACHABLE;
+    CWaitWindow wait;
+    switch (wait.WaitForFolder(folder, -1, iconId, tip, menuText)) {
+        case WFF_EXISTS:
+            return DFW_REACHABLE;
+        case WFF_CANCELLED:
+            return DFW_CANCELLED;
+        default:
+            return DFW_GAVE_UP;
+    }
 }

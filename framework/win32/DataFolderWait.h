@@ -8,9 +8,6 @@ enum DataFolderWaitResult : int {
 };
 
 // Waits, without a limit of rounds, until the folder exists or can be created, showing a blinking
-// tray icon (icon resource iconId) with the tip and a menu of one entry with the menu text.
-//
-// The tray icon and its window come with the application tray icon work; until then the wait
-// tries to create the folder once and reports it reachable, leaving the verdict to the write test
-// that follows (an unreachable folder then fails that test and is reported).
+// tray icon (icon resource iconId) with the tip and a menu of one entry with the menu text. A
+// folder that can be created at once shows nothing.
 int WaitForDataFolder(const char* folder, int iconId, const char* tip, const char* menuText);

@@ -1,0 +1,108 @@
+#include "tests/win/support/TraySupport.h"
+
+#include "engine/win32/MainWindow.h"
+#include "framework/win32/Application.h"
+#include "framework/win32/TrayIcon.h"
+#include "tests/win/support/InProcessApp.h"
+
+namespace pwtest {
+
+namespace {
+
+NotifyRecorder* g_recorder;
+std::vector<NotifyCall> g_calls;
+
+void Record(DWORD message, const NOTIFYICONDATAA& data, BOOL result) {
+    NotifyCall call = {message, data.hWnd, data.uID, data.uFlags, data.hIcon, data.szTip, result};
+    g_calls.push_back(call);
+    if (g_recorder && g_recorder->onCall) g_recorder->onCall(call);
+}
+
+NOTIFYICONDATAA Identity(HWND owner, UINT id) {
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = owner;
+    data.uID = id;
+    return data;
+}
+
+void MoveMouse(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx =
+        (point.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy =
+        (point.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace
+
+bool NotifyIconExists(HWND owner, UINT id) {
+    NOTIFYICONDATAA data = Identity(owner, id);
+    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+bool ForgetNotifyIcon(HWND owner, UINT id) {
+    NOTIFYICONDATAA data = Identity(owner, id);
+    return Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+}
+
+bool MinimizeButtonPoint(HWND window, POINT* point) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    for (int y = rect.top + 1; y < rect.top + 60 && y < rect.bottom; y += 2)
+        for (int x = rect.right - 2; x > rect.left; x -= 2) {
+            DWORD_PTR hit = 0;
+            if (!SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000,
+                                     &hit))
+                return false;
+            if (hit == HTMINBUTTON) {
+                *point = {x, y};
+                return true;
+            }
+        }
+    return false;
+}
+
+void RightClickAt(POINT point) {
+    MoveMouse(point);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+NotifyRecorder::NotifyRecorder() {
+    g_calls.clear();
+    g_recorder = this;
+    SetNotifyIconObserver(Record);
+}
+
+NotifyRecorder::~NotifyRecorder() {
+    SetNotifyIconObserver(nullptr);
+    g_recorder = nullptr;
+}
+
+std::vector<NotifyCall>& NotifyRecorder::Calls() {
+    return g_calls;
+}
+
+HWND InProcessMainWindow() {
+    if (!InitAppForTests()) return nullptr;
+    if (!g_mainWindow) g_app.CreateMainWindow(0, MainWindowProc, "Tray engine test", 1, 0x10000400);
+    return g_mainWindow;
+}
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+}  // namespace pwtest
