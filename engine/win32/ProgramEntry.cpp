@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kDataFormatVersion = 1;
 constexpr uint32_t kMainWindowFlags = 0x10000400;
+// Run's result when the start ends silently: exit code 0 and no shutdown steps.
+constexpr int kEndAtOnce = -1;
 
 HMODULE g_hookLibrary;
 INT_PTR g_helperStartResult;
@@ -39,8 +41,8 @@ bool OpenMessageFilter() {
     auto filter = reinterpret_cast<FilterFn>(
         reinterpret_cast<void*>(GetProcAddress(g_user32, "ChangeWindowMessageFilter")));
     if (!filter) return true;
-    const UINT messages[] = {HM_WINDOWCREATED,   HM_WINDOWDESTROYED, HM_WINDOWPOSCHANGED,
-                             HM_WINDOWCLOSING,   HM_MINBUTTONRCLICK, HM_WINDOWSHOWN,
+    const UINT messages[] = {HM_WINDOWCREATED, HM_WINDOWDESTROYED, HM_WINDOWPOSCHANGED,
+                             HM_WINDOWCLOSING, HM_MINBUTTONRCLICK, HM_WINDOWSHOWN,
                              HM_TRAYNOTIFY};
     for (UINT message : messages)
         if (!filter(message, 1 /* MSGFLT_ADD */)) return false;
@@ -93,11 +95,12 @@ void LoadFirstProfile(bool learnedCaption) {
 
 int Run(HINSTANCE instance) {
     (void)instance;
-    TakeStartupProfile();                                                            // step 2
-    g_hookLibrary = LoadLibraryA("Panewright.dll");                                  // step 4
+    TakeStartupProfile();                            // step 2
+    g_hookLibrary = LoadLibraryA("Panewright.dll");  // step 4
     SetHookLibrary(g_hookLibrary);
-    LoadStartupData();                                                               // step 5
-    if (g_app.Is64BitWindows()) {                                                    // step 7
+    LoadStartupData();                                                         // step 5
+    if (!g_settings.startWithWindows && g_app.Autostart()) return kEndAtOnce;  // step 6
+    if (g_app.Is64BitWindows()) {                                              // step 7
         g_helperStartResult = StartHelper(g_app.ProgramFolder());
         if (g_helperStartResult <= 32) return SE_HELPER;
     }
@@ -109,30 +112,30 @@ int Run(HINSTANCE instance) {
     }
 #endif
     if (g_app.CreateMainWindow(0, MainWindowProc, GetString(0, 0), 1, kMainWindowFlags) < 0)
-        return SE_MAIN_WINDOW;                                                       // step 9
-    BuildTriggerTable();                                                             // step 10
-    if (g_app.SystemVersionCode() < 600)                                             // step 11
+        return SE_MAIN_WINDOW;            // step 9
+    BuildTriggerTable();                  // step 10
+    if (g_app.SystemVersionCode() < 600)  // step 11
         g_app.SetAutostart(g_settings.startWithWindows != 0, "-MINIMIZE", true, nullptr, nullptr);
-    if (!OpenMessageFilter()) return SE_MESSAGE_FILTER;                              // step 12
-    if (!SetHooks(true)) return SE_HOOKS;                                            // step 13
-    bool learnedCaption = LearnExplorerCaption();                                    // step 14
+    if (!OpenMessageFilter()) return SE_MESSAGE_FILTER;  // step 12
+    if (!SetHooks(true)) return SE_HOOKS;                // step 13
+    bool learnedCaption = LearnExplorerCaption();        // step 14
     if (learnedCaption) UseLearnedExplorerCaption();
-    if (!g_app.StartMinimized() && !g_app.Autostart())                               // step 15
+    if (!g_app.StartMinimized() && !g_app.Autostart())  // step 15
         PostMessageA(g_mainWindow, FM_SHOW, 0, 0);
-    UpdateAppTrayIcon(true);                                                         // step 16
-    LoadFirstProfile(learnedCaption);                                                // step 17
-    RunMessageLoop();                                                                // step 18
-    SaveAll();                                                                       // step 19
+    UpdateAppTrayIcon(true);           // step 16
+    LoadFirstProfile(learnedCaption);  // step 17
+    RunMessageLoop();                  // step 18
+    SaveAll();                         // step 19
     return 0;
 }
 
 void Shutdown(int exitCode) {
-    UpdateAppTrayIcon(false);                                                        // step 1
-    SetHooks(false);                                                                 // step 2
-    if (g_helperStartResult != 0) StopHelper();                                      // step 3
-    if (g_user32) FreeLibrary(g_user32);                                             // step 4
+    UpdateAppTrayIcon(false);                    // step 1
+    SetHooks(false);                             // step 2
+    if (g_helperStartResult != 0) StopHelper();  // step 3
+    if (g_user32) FreeLibrary(g_user32);         // step 4
     g_user32 = nullptr;
-    if (exitCode != 0)                                                               // step 5
+    if (exitCode != 0)  // step 5
         ShowMessageBox(nullptr, GetString(0, 0), GetString(exitCode, 0),
                        MBF_ERROR | MBF_OK | MBF_FIRST_LINE_BOLD, 0);
 }
@@ -144,6 +147,7 @@ int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
                    showCommand) != 0)
         return 0;
     int exitCode = Run(instance);
+    if (exitCode == kEndAtOnce) return 0;
     Shutdown(exitCode);
     return exitCode;
 }
