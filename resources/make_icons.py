@@ -8,22 +8,33 @@ import struct
 import sys
 
 
-def draw(size, palette):
-    frame, title, body, pane = palette
-    s = size / 48.0
-    px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+# The shapes on a 48-pixel grid; the 16-pixel image has its own grid, since scaling the large one
+# down leaves uneven one-pixel borders.
+SHAPES_48 = (
+    ((3, 6, 45, 42), 0),    # outer frame
+    ((5, 8, 43, 15), 1),    # title bar
+    ((5, 15, 43, 40), 2),   # client area
+    ((20, 20, 40, 36), 0),  # the pane being placed
+    ((22, 22, 38, 34), 3),
+    ((36, 10, 41, 13), 2),  # a caption button
+)
+SHAPES_16 = (
+    ((0, 2, 16, 15), 0),
+    ((1, 3, 15, 6), 1),
+    ((1, 6, 15, 14), 2),
+    ((6, 7, 14, 13), 0),
+    ((7, 8, 13, 12), 3),
+    ((12, 4, 14, 5), 2),
+)
 
-    def rect(x0, y0, x1, y1, colour):
+
+def draw(size, palette):
+    px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    shapes, s = (SHAPES_16, 1.0) if size == 16 else (SHAPES_48, size / 48.0)
+    for (x0, y0, x1, y1), colour in shapes:
         for y in range(max(0, round(y0 * s)), min(size, round(y1 * s))):
             for x in range(max(0, round(x0 * s)), min(size, round(x1 * s))):
-                px[y][x] = colour
-
-    rect(3, 6, 45, 42, frame)     # outer frame
-    rect(5, 8, 43, 15, title)     # title bar
-    rect(5, 15, 43, 40, body)     # client area
-    rect(20, 20, 40, 36, frame)   # the pane being placed
-    rect(22, 22, 38, 34, pane)
-    rect(36, 10, 41, 13, body)    # a caption button
+                px[y][x] = palette[colour]
     return px
 
 

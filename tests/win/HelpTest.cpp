@@ -58,8 +58,9 @@ class MessageBoxWatcher {
                   [this] {
                       HWND box = FindTopWindow("#32770", nullptr, GetCurrentProcessId());
                       if (!box) return false;
+                      // The box may be found before its text is in place.
                       char text[1024] = {};
-                      GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+                      if (GetDlgItemTextA(box, 0xFFFF, text, sizeof(text)) == 0) return false;
                       text_ = text;
                       PostMessageA(box, WM_COMMAND, IDOK, 0);
                       return true;

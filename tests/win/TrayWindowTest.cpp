@@ -173,6 +173,30 @@ TEST_F(TrayWindowTest, MenuRestoresOrClosesTheWindow) {
     EXPECT_FALSE(IconFor(kFirstIcon + 1));
 }
 
+// A program that no longer answers gets its window into the tray without freezing the engine: the
+// icon falls back to the class or system icon and the hide waits in the window's queue.
+TEST_F(TrayWindowTest, HungWindowDoesNotFreezeTheEngine) {
+    windows_.push_back(std::make_unique<TestWindowProcess>());
+    ASSERT_TRUE(windows_.back()->Start(Bits(), "title=Hung hang=300"));
+    HWND hung = windows_.back()->Window();
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        return !SendMessageTimeoutA(hung, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
+    })) << "the test window never stopped answering";
+
+    NotifyRecorder recorder;
+    MinimizeToTray(hung);  // a plain send of WM_GETICON would never come back
+    EXPECT_TRUE(IconFor(kFirstIcon));
+    ASSERT_FALSE(recorder.Calls().empty());
+    EXPECT_NE(recorder.Calls()[0].icon, nullptr);
+    EXPECT_EQ(recorder.Calls()[0].tip, "Hung");
+
+    windows_.back()->Process().Kill();
+    PostMessageA(main_, HM_WINDOWSHOWN, WM_NCDESTROY, reinterpret_cast<LPARAM>(hung));
+    PumpMessages();
+    EXPECT_FALSE(IconFor(kFirstIcon));
+}
+
 // Up to 64 windows fit; the 65th is left as it is. Windows of this process serve here, shown
 // without activation: Wine takes seconds to hide a window that was once active.
 TEST_F(TrayWindowTest, The65thWindowIsLeftAlone) {
