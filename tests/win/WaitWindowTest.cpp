@@ -176,9 +176,13 @@ TEST(WaitForDataPathStart, ProgramWaitsWithItsIconUntilTheFolderCanBeMade) {
                                std::string(reinterpret_cast<char*>(&options), sizeof(options))));
     folder.Unblock();
     ASSERT_TRUE(MoveFileA(staged.c_str(), folder.Blocker().c_str()));
-    EXPECT_NE(WaitForWindow("NRXWindow", "Panewright", program.Id()), nullptr);
+    HWND main = WaitForWindow("NRXWindow", "Panewright", program.Id());
+    EXPECT_NE(main, nullptr);
     EXPECT_FALSE(IsWindow(wait));
     EXPECT_NE(GetFileAttributesA(folder.Path()), INVALID_FILE_ATTRIBUTES);
+    // Asked to quit rather than killed: Wine keeps a killed process's hooks registered.
+    if (main) PostMessageA(main, 33795, 0, 0);
+    EXPECT_TRUE(program.WaitForExit());
     program.Kill();
     DeleteInstallRecord();
 }

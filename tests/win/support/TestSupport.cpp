@@ -231,7 +231,15 @@ void DeleteInstallRecord() {
 
 ProgramUnderTest::ProgramUnderTest() = default;
 
+// The program is asked to quit before it is killed: under Wine the system hooks of a killed
+// process stay registered until the Wine server ends, and would report later tests' windows.
 ProgramUnderTest::~ProgramUnderTest() {
+    if (process_.Running()) {
+        if (HWND main = FindTopWindow("NRXWindow", "Panewright", process_.Id())) {
+            PostMessageA(main, 33795, 0, 0);
+            process_.WaitForExit(10000);
+        }
+    }
     process_.Kill();
     DeleteInstallRecord();
 }
