@@ -11,6 +11,7 @@
 #include "tests/win/support/HookListener.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "tests/win/support/TraySupport.h"
 
 using namespace pwtest;
 
@@ -156,36 +157,6 @@ TEST(HookSetMaskRule, FollowsTheSwitches) {
 }
 
 namespace {
-
-// A point of the window's minimize button, found by asking the window itself.
-bool MinimizeButtonPoint(HWND window, POINT* point) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    for (int y = rect.top + 1; y < rect.top + 60 && y < rect.bottom; y += 2)
-        for (int x = rect.right - 2; x > rect.left; x -= 2) {
-            DWORD_PTR hit = 0;
-            if (!SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000,
-                                     &hit))
-                return false;
-            if (hit == HTMINBUTTON) {
-                *point = {x, y};
-                return true;
-            }
-        }
-    return false;
-}
-
-void MoveMouse(POINT point) {
-    SetCursorPos(point.x, point.y);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx =
-        (point.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy =
-        (point.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof(input));
-}
 
 void RightButton(bool down) {
     INPUT input = {};

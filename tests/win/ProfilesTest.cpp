@@ -17,16 +17,6 @@ using namespace pwtest;
 
 namespace {
 
-int Bits() {
-    return sizeof(void*) * 8;
-}
-
-RECT WindowRect(HWND window) {
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 bool IsPlaced(HWND window, int left, int top, int width, int height) {
     RECT r = WindowRect(window);
     return r.left == left && r.top == top && r.right - r.left == width &&

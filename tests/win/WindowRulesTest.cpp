@@ -19,16 +19,6 @@ using namespace pwtest;
 
 namespace {
 
-int Bits() {
-    return sizeof(void*) * 8;
-}
-
-RECT WindowRect(HWND window) {
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 bool IsAt(HWND window, int left, int top) {
     RECT rect = WindowRect(window);
     return rect.left == left && rect.top == top;

@@ -8,7 +8,9 @@
 
 namespace pwtest {
 
-std::string DistDir() { return PW_DIST_DIR; }
+std::string DistDir() {
+    return PW_DIST_DIR;
+}
 
 bool CanRun32Bit() {
     // Where Wine cannot execute 32-bit code, the 32-bit test program fails to start at all.
@@ -35,6 +37,12 @@ bool CanRun32Bit() {
 std::string TestWindowExe(int bits) {
     if (bits == 64) return std::string(PW_BUILD_ROOT) + "\\win64\\TestWindow64.exe";
     return CanRun32Bit() ? std::string(PW_BUILD_ROOT) + "\\win32\\TestWindow32.exe" : "";
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
 }
 
 static void PumpPending() {
@@ -124,7 +132,8 @@ void RemoveTree(const std::string& path) {
         do {
             if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, "..")) continue;
             std::string child = path + "\\" + data.cFileName;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(child);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
             else {
                 SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileA(child.c_str());
@@ -137,8 +146,9 @@ void RemoveTree(const std::string& path) {
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
     bytes->clear();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                              FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     char buffer[65536];
     DWORD got = 0;
@@ -163,7 +173,9 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-ChildProcess::~ChildProcess() { Kill(); }
+ChildProcess::~ChildProcess() {
+    Kill();
+}
 
 bool ChildProcess::Start(const std::string& commandLine, int showCommand) {
     Kill();
@@ -212,11 +224,11 @@ bool WriteInstallRecord(const std::string& programFolder, const std::string& dat
     std::strncpy(reinterpret_cast<char*>(record + 20), programFolder.c_str(), 259);
     std::strncpy(reinterpret_cast<char*>(record + 280), dataPath.c_str(), 259);
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
-    bool ok = RegSetValueExA(key, kRecordValue, 0, REG_BINARY, record, sizeof(record)) ==
-              ERROR_SUCCESS;
+    bool ok =
+        RegSetValueExA(key, kRecordValue, 0, REG_BINARY, record, sizeof(record)) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
 }
@@ -262,7 +274,8 @@ bool TestWindowProcess::Start(int bits, const std::string& arguments) {
     if (!process_.Start("\"" + exe + "\" out=\"" + out + "\" " + arguments)) return false;
     std::string text;
     if (!WaitFor([&] { return ReadFileBytes(out, &text) && !text.empty(); })) return false;
-    window_ = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoul(text.c_str(), nullptr, 10)));
+    window_ =
+        reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoul(text.c_str(), nullptr, 10)));
     return IsWindow(window_) != 0;
 }
 

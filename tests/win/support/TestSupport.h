@@ -14,6 +14,12 @@ std::string DistDir();
 // on this machine.
 std::string TestWindowExe(int bits);
 bool CanRun32Bit();
+// The width of this test program's code: a test program of the same width runs everywhere.
+inline int Bits() {
+    return sizeof(void*) * 8;
+}
+// The window's rectangle in screen coordinates (empty when it is no window).
+RECT WindowRect(HWND window);
 
 // Polls the condition until it holds or the deadline passes; messages of this thread keep
 // flowing meanwhile.
@@ -25,7 +31,7 @@ HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0
 
 // A folder of its own under the temporary folder, removed with everything in it at the end.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -33,7 +39,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const char* name) const { return path_ + "\\" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -44,7 +50,7 @@ void RemoveTree(const std::string& path);
 
 // A started process that is ended by its id when the object goes, pass or fail.
 class ChildProcess {
-public:
+  public:
     ChildProcess() = default;
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -58,7 +64,7 @@ public:
     bool Running() const;
     void Kill();
 
-private:
+  private:
     PROCESS_INFORMATION info_ = {};
 };
 
@@ -69,7 +75,7 @@ void DeleteInstallRecord();
 
 // The real Panewright.exe with a data folder of its own.
 class ProgramUnderTest {
-public:
+  public:
     ProgramUnderTest();
     ~ProgramUnderTest();
     // Writes the installation record and starts the program with these arguments.
@@ -79,20 +85,20 @@ public:
     ChildProcess& Process() { return process_; }
     const TempFolder& DataFolder() const { return data_; }
 
-private:
+  private:
     TempFolder data_;
     ChildProcess process_;
 };
 
 // A test program with one window; its handle once the window exists.
 class TestWindowProcess {
-public:
+  public:
     // arguments: name=value pairs for the test program (class=, title=, x=, ...).
     bool Start(int bits, const std::string& arguments);
     HWND Window() const { return window_; }
     ChildProcess& Process() { return process_; }
 
-private:
+  private:
     TempFolder folder_;
     ChildProcess process_;
     HWND window_ = nullptr;

@@ -26,18 +26,6 @@ NOTIFYICONDATAA Identity(HWND owner, UINT id) {
     return data;
 }
 
-void MoveMouse(POINT point) {
-    SetCursorPos(point.x, point.y);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx =
-        (point.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy =
-        (point.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof(input));
-}
-
 }  // namespace
 
 bool NotifyIconExists(HWND owner, UINT id) {
@@ -48,6 +36,18 @@ bool NotifyIconExists(HWND owner, UINT id) {
 bool ForgetNotifyIcon(HWND owner, UINT id) {
     NOTIFYICONDATAA data = Identity(owner, id);
     return Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+}
+
+void MoveMouse(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx =
+        (point.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy =
+        (point.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
 }
 
 bool MinimizeButtonPoint(HWND window, POINT* point) {

@@ -16,6 +16,8 @@ bool ForgetNotifyIcon(HWND owner, UINT id);
 
 // A point of the window's minimize button, found by asking the window itself.
 bool MinimizeButtonPoint(HWND window, POINT* point);
+// Real mouse input: the cursor moved to the point (screen coordinates).
+void MoveMouse(POINT point);
 // Real mouse input: a right click (press and release) at the point.
 void RightClickAt(POINT point);
 
