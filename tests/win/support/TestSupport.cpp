@@ -256,11 +256,23 @@ ProgramUnderTest::~ProgramUnderTest() {
     DeleteInstallRecord();
 }
 
+// Under a loaded Wine the registry write or the process creation right after an earlier test's
+// program ended has been seen to fail once; the start is tried again a few times and each
+// failure is told on the error output.
 bool ProgramUnderTest::Start(const std::string& arguments, int showCommand) {
-    if (!WriteInstallRecord(DistDir(), data_.Path())) return false;
     std::string command = "\"" + DistDir() + "\\Panewright.exe\"";
     if (!arguments.empty()) command += " " + arguments;
-    return process_.Start(command, showCommand);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) Sleep(500);
+        if (!WriteInstallRecord(DistDir(), data_.Path())) {
+            std::fprintf(stderr, "start: installation record not written (error %lu)\n",
+                         GetLastError());
+            continue;
+        }
+        if (process_.Start(command, showCommand)) return true;
+        std::fprintf(stderr, "start: %s failed (error %lu)\n", command.c_str(), GetLastError());
+    }
+    return false;
 }
 
 HWND ProgramUnderTest::WaitForMainWindow(DWORD timeoutMs) {
