@@ -14,13 +14,6 @@ using namespace pwtest;
 
 namespace {
 
-WPARAM W(HWND window) {
-    return reinterpret_cast<WPARAM>(window);
-}
-LPARAM L(HWND window) {
-    return reinterpret_cast<LPARAM>(window);
-}
-
 // The helper as built, with its hook library beside it.
 std::string HelperFolder() {
     return std::string(PW_BUILD_ROOT) + "\\win64";

@@ -17,13 +17,6 @@ using namespace pwtest;
 
 namespace {
 
-WPARAM W(HWND window) {
-    return reinterpret_cast<WPARAM>(window);
-}
-LPARAM L(HWND window) {
-    return reinterpret_cast<LPARAM>(window);
-}
-
 const char kNotepad[] = "class=Notepad \"title=Untitled - Notepad\"";
 
 // Installs the hooks from the test process, as the program does, with the listener standing in for

@@ -58,13 +58,6 @@ class HookProcs : public ::testing::Test {
     HookFn shell_ = nullptr, callWnd_ = nullptr, callWndRet_ = nullptr, mouse_ = nullptr;
 };
 
-WPARAM W(HWND window) {
-    return reinterpret_cast<WPARAM>(window);
-}
-LPARAM L(HWND window) {
-    return reinterpret_cast<LPARAM>(window);
-}
-
 }  // namespace
 
 TEST_F(HookProcs, ShellProcReportsEachCreatedAndDestroyedWindowOnce) {

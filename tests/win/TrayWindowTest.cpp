@@ -21,10 +21,6 @@ namespace {
 
 constexpr UINT kFirstIcon = 1024;
 
-int Bits() {
-    return sizeof(void*) * 8;
-}
-
 // Every queued show request of the window's thread has been carried out once a message sent
 // after them is answered.
 bool Settle(HWND window) {

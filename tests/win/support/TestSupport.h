@@ -18,6 +18,13 @@ bool CanRun32Bit();
 inline int Bits() {
     return sizeof(void*) * 8;
 }
+// A window handle as the wParam or lParam of a message.
+inline WPARAM W(HWND window) {
+    return reinterpret_cast<WPARAM>(window);
+}
+inline LPARAM L(HWND window) {
+    return reinterpret_cast<LPARAM>(window);
+}
 // The window's rectangle in screen coordinates (empty when it is no window).
 RECT WindowRect(HWND window);
 
