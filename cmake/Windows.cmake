@@ -15,9 +15,13 @@ set(PW_DEPS_ROOT "/var/cache/panewright-deps" CACHE PATH "Cross-built third-part
 set(PW_DEPS_DIR "${PW_DEPS_ROOT}/${PW_TRIPLET}")
 
 # Third-party libraries cross-built by scripts/build-deps.
+# An imported library, so that the linker always sees zlib after minizip.
+add_library(pw_minizip_static STATIC IMPORTED)
+set_target_properties(pw_minizip_static PROPERTIES IMPORTED_LOCATION ${PW_DEPS_DIR}/lib/libminizip.a
+                      INTERFACE_LINK_LIBRARIES pw_zlib)
 add_library(pw_minizip INTERFACE)
 target_include_directories(pw_minizip SYSTEM INTERFACE ${PW_DEPS_DIR}/include)
-target_link_libraries(pw_minizip INTERFACE ${PW_DEPS_DIR}/lib/libminizip.a pw_zlib)
+target_link_libraries(pw_minizip INTERFACE pw_minizip_static)
 add_library(pw_openssl INTERFACE)
 target_include_directories(pw_openssl SYSTEM INTERFACE ${PW_DEPS_DIR}/include)
 target_link_libraries(pw_openssl INTERFACE ${PW_DEPS_DIR}/lib/libssl.a ${PW_DEPS_DIR}/lib/libcrypto.a
@@ -128,6 +132,10 @@ option(PW_RUN_WINDOWS_TESTS "Register the Windows tests of this configuration wi
 if(PW_RUN_WINDOWS_TESTS)
   gtest_discover_tests(win_tests TEST_PREFIX "${PW_TARGET}." DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  # A backup the program writes, tested by the build machine's own ZIP tool.
+  add_test(NAME ${PW_TARGET}.ArchiveTestedByUnzip
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/check-archive ${CMAKE_BINARY_DIR})
+  set_tests_properties(${PW_TARGET}.ArchiveTestedByUnzip PROPERTIES TIMEOUT 300)
 endif()
 
 if(PW_TARGET STREQUAL "win32")

@@ -11,6 +11,7 @@
 #include "framework/DataFolders.h"
 #include "framework/FrameworkErrors.h"
 #include "framework/StringTable.h"
+#include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/DataFiles.h"
 #include "framework/win32/DataFolderWait.h"
 #include "framework/win32/InstallFolders.h"
@@ -200,8 +201,10 @@ int CApplication::WaitForDataFolders() {
     return FR_DATA_FOLDER_UNREACHABLE;
 }
 
-// Applying a configuration archive left by a restore comes with the backup and restore work.
-void CApplication::InitApplyPendingArchive() {}
+// A restore or reset left the archive to apply before anything reads the data files.
+void CApplication::InitApplyPendingArchive() {
+    ApplyPendingArchive(dataFolder_, productName_);
+}
 
 void CApplication::InitAppSettings(int32_t dataFormatVersion) {
     ReadDataFile("(NRX)App", -1, &appSettings_, sizeof(appSettings_));

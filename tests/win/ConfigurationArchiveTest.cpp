@@ -1,0 +1,518 @@
+// Backup, restore and reset of the data folder, and the pending archive applied at start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "framework/Crc32.h"
+#include "framework/ZipArchive.h"
+#include "framework/win32/Application.h"
+#include "framework/win32/ConfigurationArchive.h"
+#include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+const char kWarning[] =
+    "Warning: your current configuration will be overwritten!\nDo you want to continue?";
+constexpr uint32_t kErrorFlags = 273;
+constexpr uint32_t kWarningFlags = 1416;
+
+// What the scripted file dialog returns and the scripted message boxes answer, and what the
+// message boxes were told.
+std::string g_chosen;
+int g_answer = IDYES;
+std::vector<std::pair<uint32_t, std::string>> g_told;
+
+const char* ScriptedChooser(bool, const char*) {
+    return g_chosen.empty() ? nullptr : g_chosen.c_str();
+}
+int ScriptedAnswerer(uint32_t flags, const char* text) {
+    g_told.emplace_back(flags, text ? text : "");
+    return (flags & 0xF0) == 0x10 ? IDOK : g_answer;
+}
+
+// Every file below the folder, by its path relative to it, with its bytes.
+void CollectFiles(const std::string& folder, const std::string& prefix,
+                  std::map<std::string, std::string>* files) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CollectFiles(folder + "\\" + name, prefix + name + "\\", files);
+        } else {
+            std::string bytes;
+            ReadFileBytes(folder + "\\" + name, &bytes);
+            (*files)[prefix + name] = bytes;
+        }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+}
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    CollectFiles(folder, "", &files);
+    return files;
+}
+
+bool WriteFileIn(const std::string& folder, const std::string& relative, const std::string& bytes) {
+    const std::string path = folder + "\\" + relative;
+    const size_t slash = path.rfind('\\');
+    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    return WriteFileBytes(path, bytes);
+}
+
+// A data file's bytes: binary, with NULs, different per name.
+std::string Content(const std::string& name, size_t length = 300) {
+    std::string bytes;
+    const uint32_t seed = Crc32(name.c_str(), static_cast<size_t>(-1));
+    for (size_t i = 0; i < length; ++i) bytes += static_cast<char>((seed >> (i % 24)) + i * 13);
+    return bytes;
+}
+
+struct Entry {
+    std::string name;
+    std::string bytes;
+};
+bool MakeArchive(const std::string& path, const std::vector<Entry>& entries) {
+    CZipWriter writer;
+    if (!writer.Create(path.c_str())) return false;
+    for (const Entry& entry : entries)
+        if (!writer.AddFromMemory(entry.name.c_str(), entry.bytes.data(), entry.bytes.size()))
+            return false;
+    return writer.Close();
+}
+const std::string kManifest = std::string(1, '\0') + "1.0.0";
+// The files of a data folder before a restore or reset: none of them is read at start.
+const char* const kOldFiles[] = {"Marker.nxp", "Profile-Old.nxp", "Old\\Profile-Deep.nxp",
+                                 "ListView.nxp", "notes.txt"};
+
+class ConfigurationArchiveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitAppForTests());
+        SetArchiveTestHooks(ScriptedChooser, ScriptedAnswerer);
+        g_chosen.clear();
+        g_answer = IDYES;
+        g_told.clear();
+        DeleteFileA(PendingInAppFolder().c_str());
+    }
+    void TearDown() override {
+        SetArchiveTestHooks(nullptr, nullptr);
+        DeleteFileA(PendingInAppFolder().c_str());
+        for (const std::string& file : appFiles_) DeleteFileA(file.c_str());
+        RemoveDirectoryA((std::string(g_app.DataFolder()) + "\\ArchiveSub").c_str());
+    }
+    static std::string PendingInAppFolder() {
+        return std::string(g_app.DataFolder()) + "\\Panewright.TarnwellConfig";
+    }
+    static std::string PendingIn(const TempFolder& folder) {
+        return folder.File("Panewright.TarnwellConfig");
+    }
+    // A file in the data folder of this process's application, removed after the test.
+    void AddAppFile(const std::string& relative, const std::string& bytes) {
+        ASSERT_TRUE(WriteFileIn(g_app.DataFolder(), relative, bytes));
+        appFiles_.push_back(std::string(g_app.DataFolder()) + "\\" + relative);
+    }
+    // A data folder with files of its own, as a program's would be before its start.
+    static void FillDataFolder(const TempFolder& folder) {
+        for (const char* name : kOldFiles)
+            ASSERT_TRUE(WriteFileIn(folder.Path(), name, Content(name)));
+    }
+
+    std::vector<std::string> appFiles_;
+};
+
+TEST_F(ConfigurationArchiveTest, BackupOfASubfolderRestoresIntoTheSameSubfolder) {
+    AddAppFile("ArchiveTest-Options.nxp", Content("options", 5000));
+    AddAppFile("ArchiveSub\\ArchiveTest-Profile.nxp", Content("profile"));
+    AddAppFile("ArchiveTest-notes.txt", "not a data file");
+    TempFolder elsewhere;
+    g_chosen = elsewhere.File("Saved.TarnwellConfig");
+    ASSERT_EQ(ConfigurationArchive(nullptr, AM_BACKUP), AR_OK);
+    EXPECT_TRUE(g_told.empty()) << g_told.front().second;
+
+    // The manifest first, then every "*.nxp" of the folder and its subfolders, by relative name.
+    CZipReader reader;
+    ASSERT_TRUE(reader.Open(g_chosen.c_str()));
+    EXPECT_EQ(reader.FindEntry("Panewright"), 0);
+    char manifest[2599];
+    const long length = reader.ReadEntry(0, manifest, sizeof(manifest));
+    char version[40];
+    std::snprintf(version, sizeof(version), "%d.%d.%d", g_app.VersionMajor(), g_app.VersionMinor(),
+                  g_app.VersionBuild());
+    EXPECT_EQ(std::string(manifest, std::max(length, 0L)), std::string(1, '\0') + version)
+        << "an empty keep list, a NUL and the version";
+    EXPECT_GE(reader.FindEntry("ArchiveSub\\ArchiveTest-Profile.nxp"), 0);
+    EXPECT_GE(reader.FindEntry("ArchiveTest-Options.nxp"), 0);
+    EXPECT_EQ(reader.FindEntry("ArchiveTest-notes.txt"), -1);
+    EXPECT_GE(reader.FindEntry("(NRX)Cmd.nxp"), 0);
+    std::map<std::string, std::string> saved = FilesIn(g_app.DataFolder());
+    EXPECT_EQ(reader.EntryCount(),
+              1 + static_cast<int>(std::count_if(saved.begin(), saved.end(), [](const auto& file) {
+                  return file.first.size() > 4 &&
+                         file.first.substr(file.first.size() - 4) == ".nxp";
+              })));
+    reader.Close();
+
+    // tests/check-archive asks for a copy to test with the ZIP tools of the build machine.
+    char keep[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("PW_KEEP_ARCHIVE", keep, sizeof(keep))) {
+        EXPECT_TRUE(CopyFileA(g_chosen.c_str(), keep, FALSE)) << keep;
+    }
+
+    // Restore: the archive becomes the pending archive of the data folder.
+    ASSERT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_OK);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0], std::make_pair(kWarningFlags, std::string(kWarning)));
+    std::string pending, original;
+    ASSERT_TRUE(ReadFileBytes(PendingInAppFolder(), &pending));
+    ASSERT_TRUE(ReadFileBytes(g_chosen, &original));
+    EXPECT_EQ(pending, original);
+
+    // The next start of another data folder with that archive ends with exactly its files.
+    TempFolder data;
+    FillDataFolder(data);
+    ASSERT_TRUE(MoveFileA(PendingInAppFolder().c_str(), PendingIn(data).c_str()));
+    ApplyPendingArchive(data.Path().c_str(), "Panewright");
+    std::map<std::string, std::string> expected;
+    for (const auto& file : saved)
+        if (file.first.size() > 4 && file.first.substr(file.first.size() - 4) == ".nxp")
+            expected.insert(file);
+    EXPECT_EQ(FilesIn(data.Path()), expected);
+    EXPECT_EQ(FilesIn(data.Path())["ArchiveSub\\ArchiveTest-Profile.nxp"], Content("profile"));
+}
+
+TEST_F(ConfigurationArchiveTest, AnotherProductsArchiveIsRefusedAndChangesNothing) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"another product", {{"Otherware", kManifest}, {"Options.nxp", "x"}}},
+        {"letter case differs", {{"panewright", kManifest}, {"Options.nxp", "x"}}},
+        {"a data file named like the product", {{"Panewright.nxp", "x"}}},
+    };
+    for (const Case& c : cases) {
+        g_told.clear();
+        g_chosen = folder.File("Other.TarnwellConfig");
+        ASSERT_TRUE(MakeArchive(g_chosen, c.entries)) << c.what;
+        EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_WRONG_PRODUCT) << c.what;
+        ASSERT_EQ(g_told.size(), 1u) << c.what << ": no question is asked";
+        EXPECT_EQ(g_told[0], std::make_pair(kErrorFlags, std::string("Wrong product!")));
+        EXPECT_FALSE(FileExists(PendingInAppFolder())) << c.what;
+    }
+
+    // A file that is no archive at all is refused without a word.
+    g_told.clear();
+    g_chosen = folder.File("NotAnArchive.TarnwellConfig");
+    ASSERT_TRUE(WriteFileBytes(g_chosen, "Panewright\0 is not a ZIP file"));
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_ARCHIVE_ERROR);
+    EXPECT_TRUE(g_told.empty());
+    EXPECT_FALSE(FileExists(PendingInAppFolder()));
+}
+
+TEST_F(ConfigurationArchiveTest, OnlyYesLeavesAPendingArchive) {
+    TempFolder folder;
+    const std::string archive = folder.File("Good.TarnwellConfig");
+    ASSERT_TRUE(MakeArchive(archive, {{"Panewright", kManifest}, {"Options.nxp", "x"}}));
+    for (int mode : {AM_RESTORE, AM_RESET}) {
+        for (int answer : {IDNO, IDCANCEL}) {
+            g_told.clear();
+            g_chosen = archive;
+            g_answer = answer;
+            EXPECT_EQ(ConfigurationArchive(nullptr, mode), AR_CANCELLED) << mode << "/" << answer;
+            ASSERT_EQ(g_told.size(), 1u);
+            EXPECT_EQ(g_told[0], std::make_pair(kWarningFlags, std::string(kWarning)));
+            EXPECT_FALSE(FileExists(PendingInAppFolder())) << mode << "/" << answer;
+        }
+    }
+    // A cancelled file dialog ends backup and restore at once.
+    g_told.clear();
+    g_chosen.clear();
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_BACKUP), AR_CANCELLED);
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_CANCELLED);
+    EXPECT_TRUE(g_told.empty());
+    EXPECT_FALSE(FileExists(PendingInAppFolder()));
+}
+
+TEST_F(ConfigurationArchiveTest, FailuresAreToldWithTheirTexts) {
+    TempFolder folder;
+    // A backup into a folder that does not exist cannot be created.
+    g_chosen = folder.File("Missing\\Saved.TarnwellConfig");
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_BACKUP), AR_ARCHIVE_ERROR);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0], std::make_pair(kErrorFlags, std::string("Configuration file error!")));
+
+    // A data file held open without sharing cannot be added; the rest of the backup is written.
+    g_told.clear();
+    AddAppFile("ArchiveTest-Locked.nxp", "locked");
+    HANDLE locked =
+        CreateFileA(appFiles_.back().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    g_chosen = folder.File("Partial.TarnwellConfig");
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_BACKUP), AR_FILES_NOT_ADDED);
+    CloseHandle(locked);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0],
+              std::make_pair(kErrorFlags, std::string("Some file(s) could not be backed up!\n"
+                                                      "Maybe they are in use by the program.")));
+    CZipReader reader;
+    ASSERT_TRUE(reader.Open(g_chosen.c_str()));
+    EXPECT_EQ(reader.FindEntry("ArchiveTest-Locked.nxp"), -1);
+    EXPECT_GE(reader.FindEntry("(NRX)Cmd.nxp"), 0);
+    reader.Close();
+
+    // The pending archive cannot be written while a folder stands in its place.
+    g_told.clear();
+    ASSERT_TRUE(CreateDirectoryA(PendingInAppFolder().c_str(), nullptr));
+    g_chosen = folder.File("Partial.TarnwellConfig");
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_PENDING_NOT_WRITTEN);
+    RemoveDirectoryA(PendingInAppFolder().c_str());
+    ASSERT_EQ(g_told.size(), 2u);
+    EXPECT_EQ(g_told[1], std::make_pair(kErrorFlags, std::string("Error restoring data!")));
+}
+
+TEST_F(ConfigurationArchiveTest, ResetLeavesAnArchiveThatEmptiesTheDataFolder) {
+    ASSERT_EQ(ConfigurationArchive(nullptr, AM_RESET), AR_OK);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0].first, kWarningFlags);
+    {
+        CZipReader reader;
+        ASSERT_TRUE(reader.Open(PendingInAppFolder().c_str()));
+        EXPECT_EQ(reader.EntryCount(), 1);
+        EXPECT_EQ(reader.EntryName(0), "Panewright");
+    }
+    TempFolder data;
+    FillDataFolder(data);
+    ASSERT_TRUE(MoveFileA(PendingInAppFolder().c_str(), PendingIn(data).c_str()));
+    ApplyPendingArchive(data.Path().c_str(), "Panewright");
+    EXPECT_TRUE(FilesIn(data.Path()).empty()) << FilesIn(data.Path()).begin()->first;
+}
+
+// The archive is checked whole before anything is deleted: whatever is wrong with it, the data
+// folder stays as it was, and the archive goes.
+TEST_F(ConfigurationArchiveTest, ABrokenPendingArchiveIsDeletedAndNothingElseChanges) {
+    TempFolder source;
+    const std::string goodPath = source.File("Good.TarnwellConfig");
+    std::string data;
+    for (int i = 0; i < 20000; ++i) data += static_cast<char>(i * 31 % 253);
+    ASSERT_TRUE(MakeArchive(
+        goodPath,
+        {{"Panewright", kManifest}, {"Options.nxp", "new options"}, {"Profile-New.nxp", data}}));
+    std::string good;
+    ASSERT_TRUE(ReadFileBytes(goodPath, &good));
+    // The last entry's deflated bytes lie before the central directory, which starts with the
+    // signature PK\1\2; one flipped byte there is only seen by reading the entry.
+    const size_t directory = good.find("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    std::string flipped = good;
+    flipped[directory - 20] ^= 0x5A;
+    std::string otherProduct;
+    ASSERT_TRUE(
+        MakeArchive(source.File("Other"), {{"Otherware", kManifest}, {"Options.nxp", "x"}}));
+    ASSERT_TRUE(ReadFileBytes(source.File("Other"), &otherProduct));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"not a ZIP file", "This is a text file, not an archive."},
+        {"empty", ""},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"cut before its last 100 bytes", good.substr(0, good.size() - 100)},
+        {"one data byte flipped", flipped},
+        {"another product's archive", otherProduct},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        FillDataFolder(folder);
+        const std::map<std::string, std::string> before = FilesIn(folder.Path());
+        ASSERT_TRUE(WriteFileBytes(PendingIn(folder), c.bytes));
+        ApplyPendingArchive(folder.Path().c_str(), "Panewright");
+        EXPECT_FALSE(FileExists(PendingIn(folder))) << c.what;
+        EXPECT_EQ(FilesIn(folder.Path()), before) << c.what;
+    }
+}
+
+// Entry names are outside input: none may write anywhere but below the data folder.
+TEST_F(ConfigurationArchiveTest, HostileEntryNamesWriteNothingOutsideTheDataFolder) {
+    TempFolder root;
+    const std::string data = root.Path() + "\\Level\\Data";
+    ASSERT_TRUE(CreateDirectoryA((root.Path() + "\\Level").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(data.c_str(), nullptr));
+    TempFolder elsewhere;
+    std::string absolute = elsewhere.File("Absolute.nxp");  // C:\...\Absolute.nxp
+    std::string rooted = absolute.substr(2);                // \...\Absolute2.nxp
+    rooted.replace(rooted.rfind("Absolute"), 8, "Absolute2");
+    std::string forward = absolute;
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    forward.replace(forward.rfind("Absolute"), 8, "Absolute3");  // C:/.../Absolute3.nxp
+    const std::string archive = data + "\\Panewright.TarnwellConfig";
+    ASSERT_TRUE(MakeArchive(archive, {{"Panewright", kManifest},
+                                      {"..\\Climb1.nxp", "x"},
+                                      {"../Climb2.nxp", "x"},
+                                      {"Sub\\..\\..\\Climb3.nxp", "x"},
+                                      {"Sub/../../../Climb4.nxp", "x"},
+                                      {"...\\Climb5.nxp", "x"},
+                                      {absolute, "x"},
+                                      {rooted, "x"},
+                                      {forward, "x"},
+                                      {"\\\\?\\" + absolute, "x"},
+                                      {"Good.nxp", "good"},
+                                      {"Sub/Good.nxp", "good in sub"}}));
+    ApplyPendingArchive(data.c_str(), "Panewright");
+
+    const std::map<std::string, std::string> expected = {
+        {"Level\\Data\\Good.nxp", "good"}, {"Level\\Data\\Sub\\Good.nxp", "good in sub"}};
+    EXPECT_EQ(FilesIn(root.Path()), expected);
+    EXPECT_TRUE(FilesIn(elsewhere.Path()).empty());
+    char parent[MAX_PATH];
+    GetFullPathNameA((root.Path() + "\\..").c_str(), sizeof(parent), parent, nullptr);
+    for (const char* name : {"Climb1.nxp", "Climb2.nxp", "Climb3.nxp", "Climb4.nxp", "Climb5.nxp"})
+        EXPECT_FALSE(FileExists(std::string(parent) + "\\" + name)) << name;
+}
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM lParam) {
+    char text[1024] = {};
+    GetWindowTextA(child, text, sizeof(text));
+    *reinterpret_cast<std::string*>(lParam) += std::string(text) + "\n";
+    return TRUE;
+}
+
+// Without the scripted answers the real question appears, owned by nobody, and its No ends the
+// restore.
+TEST_F(ConfigurationArchiveTest, TheRealWarningQuestionAppearsAndNoCancelsTheRestore) {
+    SetArchiveTestHooks(ScriptedChooser, nullptr);
+    TempFolder folder;
+    g_chosen = folder.File("Good.TarnwellConfig");
+    ASSERT_TRUE(MakeArchive(g_chosen, {{"Panewright", kManifest}, {"Options.nxp", "x"}}));
+    std::string seen;
+    std::thread answerer([&seen] {
+        WaitFor(
+            [&seen] {
+                HWND box = FindTopWindow("#32770", "Panewright", GetCurrentProcessId());
+                if (!box || !IsWindowVisible(box)) return false;
+                std::string texts;
+                EnumChildWindows(box, CollectChildText, reinterpret_cast<LPARAM>(&texts));
+                if (texts.find("Do you want to continue?") == std::string::npos) return false;
+                seen = texts;
+                PostMessageA(box, WM_COMMAND, IDNO, 0);
+                return true;
+            },
+            30000);
+    });
+    const int result = ConfigurationArchive(nullptr, AM_RESTORE);
+    answerer.join();
+    EXPECT_EQ(result, AR_CANCELLED);
+    EXPECT_NE(seen.find("Warning: your current configuration will be overwritten!"),
+              std::string::npos)
+        << seen;
+    EXPECT_FALSE(FileExists(PendingInAppFolder()));
+}
+
+// The program applies the pending archive at its next start, also after the restart it makes
+// itself.
+class PendingArchiveProgramTest : public ConfigurationArchiveTest {
+  protected:
+    static DWORD ProcessOf(HWND window) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        return id;
+    }
+    // The process of a running program's main window, other than the one given; 0 when none.
+    struct Search {
+        DWORD notThisOne;
+        DWORD found;
+    };
+    static BOOL CALLBACK CheckWindow(HWND window, LPARAM lParam) {
+        auto* search = reinterpret_cast<Search*>(lParam);
+        char text[64] = {};
+        GetClassNameA(window, text, sizeof(text));
+        if (std::strcmp(text, "NRXWindow") != 0) return TRUE;
+        GetWindowTextA(window, text, sizeof(text));
+        const DWORD id = ProcessOf(window);
+        if (std::strcmp(text, "Panewright") != 0 || id == search->notThisOne ||
+            id == GetCurrentProcessId())
+            return TRUE;
+        search->found = id;
+        return FALSE;
+    }
+    static DWORD OtherProgram(DWORD notThisOne) {
+        Search search = {notThisOne, 0};
+        EnumWindows(CheckWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    // Ends a program started by another one (the restart), by its id.
+    static void EndProgram(DWORD id) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (!process) return;
+        if (HWND main = FindTopWindow("NRXWindow", "Panewright", id)) {
+            PostMessageA(main, 33795, 0, 0);
+            WaitForSingleObject(process, 10000);
+        }
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+};
+
+TEST_F(PendingArchiveProgramTest, ARestoreIsAppliedAtTheNextStart) {
+    ProgramUnderTest program;
+    const std::string data = program.DataFolder().Path();
+    FillDataFolder(program.DataFolder());
+    ASSERT_TRUE(MakeArchive(data + "\\Panewright.TarnwellConfig",
+                            {{"Panewright", kManifest},
+                             {"Restored.nxp", Content("restored")},
+                             {"Deep\\Restored.nxp", Content("deep")}}));
+    ASSERT_TRUE(program.Start());
+    ASSERT_NE(program.WaitForMainWindow(), nullptr);
+    const std::map<std::string, std::string> files = FilesIn(data);
+    EXPECT_EQ(files.count("Panewright.TarnwellConfig"), 0u);
+    for (const char* old : kOldFiles) EXPECT_EQ(files.count(old), 0u) << old;
+    ASSERT_EQ(files.count("Restored.nxp"), 1u);
+    EXPECT_EQ(files.at("Restored.nxp"), Content("restored"));
+    ASSERT_EQ(files.count("Deep\\Restored.nxp"), 1u);
+    EXPECT_EQ(files.at("Deep\\Restored.nxp"), Content("deep"));
+}
+
+TEST_F(PendingArchiveProgramTest, AResetThenTheRestartLeavesOnlyWhatTheProgramWritesAnew) {
+    ProgramUnderTest program;
+    const std::string data = program.DataFolder().Path();
+    FillDataFolder(program.DataFolder());
+    ASSERT_TRUE(program.Start());
+    HWND first = program.WaitForMainWindow();
+    ASSERT_NE(first, nullptr);
+
+    // The reset of this process's application leaves its pending archive; it is the program's
+    // once moved into the program's data folder.
+    ASSERT_EQ(ConfigurationArchive(nullptr, AM_RESET), AR_OK);
+    ASSERT_TRUE(
+        MoveFileA(PendingInAppFolder().c_str(), (data + "\\Panewright.TarnwellConfig").c_str()));
+
+    // The restart request that a restore or reset is followed by: the program ends, saving its
+    // data once more, and starts again.
+    HWND phantom = FindTopWindow("NRXPhantom", nullptr, program.Process().Id());
+    ASSERT_NE(phantom, nullptr);
+    PostMessageA(phantom, RegisterWindowMessageA("NRXMSG_NRXCONTROL"), FM_RESTART,
+                 Crc32("Panewright", static_cast<size_t>(-1)));
+    ASSERT_TRUE(program.Process().WaitForExit(30000));
+    DWORD restarted = 0;
+    WaitFor([&] { return (restarted = OtherProgram(program.Process().Id())) != 0; }, 30000);
+    ASSERT_NE(restarted, 0u) << "the program did not start again";
+    const std::map<std::string, std::string> files = FilesIn(data);
+    EndProgram(restarted);
+    EXPECT_EQ(files.count("Panewright.TarnwellConfig"), 0u);
+    for (const char* old : kOldFiles) EXPECT_EQ(files.count(old), 0u) << old;
+}
+
+}  // namespace
