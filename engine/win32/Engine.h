@@ -23,3 +23,7 @@ bool ProfileEnabled();
 // Switches of the settings record that choose the hook set.
 bool SettingCompatibilityHooks();  // call-window hook: record moves as they happen
 bool SettingMinimizeToTray();      // call-window-return and mouse hooks: right click to tray
+
+// Installs or removes the hooks for the settings' switches (false: remove all) and tells the
+// 64-bit helper; false when an installation failed or the helper did not acknowledge.
+bool SetHooks(bool enable);

@@ -7,6 +7,7 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
+#include "hooklib/win32/Hooks.h"
 
 namespace {
 
@@ -55,4 +56,8 @@ bool SettingCompatibilityHooks() {
 }
 bool SettingMinimizeToTray() {
     return g_settings.minimizeToTray != 0;
+}
+
+bool SetHooks(bool enable) {
+    return SetHooks(enable, SettingCompatibilityHooks(), SettingMinimizeToTray());
 }

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "engine/win32/Engine.h"
 #include "framework/win32/MessageLoop.h"
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/HookSet.h"
@@ -48,9 +47,8 @@ uint32_t HookSetMask(bool enable, bool compatibility, bool minimizeToTray) {
            (minimizeToTray ? HOOKSET_CALLWNDRET_MOUSE : 0);
 }
 
-bool SetHooks(bool enable) {
-    return SetHookMask(HookSetMask(enable, enable && SettingCompatibilityHooks(),
-                                   enable && SettingMinimizeToTray()));
+bool SetHooks(bool enable, bool compatibility, bool minimizeToTray) {
+    return SetHookMask(HookSetMask(enable, compatibility, minimizeToTray));
 }
 
 bool SetHookMask(uint32_t mask) {

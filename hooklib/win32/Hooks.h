@@ -13,9 +13,10 @@ void SetHookLibrary(HMODULE library);
 // (minimize-to-tray switch).
 uint32_t HookSetMask(bool enable, bool compatibility, bool minimizeToTray);
 
-// Installs and removes the hooks to match the settings (false: remove all) and tells the helper;
-// false when an installation failed or the helper did not acknowledge.
-bool SetHooks(bool enable);
+// Installs and removes the hooks to match the switches the caller read from its settings (enable
+// false: remove all) and tells the helper; false when an installation failed or the helper did
+// not acknowledge.
+bool SetHooks(bool enable, bool compatibility, bool minimizeToTray);
 // The same for an explicit mask; SetHooks computes the mask and calls this.
 bool SetHookMask(uint32_t mask);
 // The mask last requested (0 before the first request).
