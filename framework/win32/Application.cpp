@@ -58,6 +58,7 @@ CApplication::~CApplication() {
         ShellExecuteA(nullptr, verb, programFilePath_, restartCommandLine_, nullptr, SW_SHOWNORMAL);
     }
     arguments_.clear();  // step 6
+    drawKit_.FreeResources();
 }
 
 int CApplication::Init(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
@@ -119,8 +120,9 @@ void CApplication::InitControlMessage() {
     productTag_ = Crc32(productName_, static_cast<size_t>(-1));
 }
 
-// Fonts and scale of the drawing kit; the drawing kit is not built yet.
-void CApplication::InitDrawingKitFonts() {}
+void CApplication::InitDrawingKitFonts() {
+    drawKit_.CreateResources();
+}
 
 void CApplication::InitShowCommand(int showCommand) {
     if (showCommand != SW_SHOWNORMAL && showCommand != SW_SHOW && showCommand != SW_SHOWDEFAULT)
@@ -214,8 +216,9 @@ void CApplication::InitAppSettings(int32_t dataFormatVersion) {
     AppStrings().SetLanguage(appSettings_.language);
 }
 
-// The colour scheme belongs to the drawing kit, which is not built yet.
-void CApplication::InitColourScheme() {}
+void CApplication::InitColourScheme() {
+    drawKit_.ComputeColors();
+}
 
 int CApplication::InitCommonControls() {
     HMODULE library = LoadLibraryA("comctl32.dll");
@@ -406,6 +409,10 @@ LRESULT CALLBACK CApplication::FrameworkWindowProc(HWND window, UINT message, WP
 HWND CApplication::MainWindow() const {
     for (int i = frameworkWindowCount_ - 1; i >= 0; --i)
         if (frameworkWindowFlags_[i] & 0x400) return frameworkWindows_[i];
+    return frameworkWindowCount_ ? frameworkWindows_[0] : nullptr;
+}
+
+HWND CApplication::FirstFrameworkWindow() const {
     return frameworkWindowCount_ ? frameworkWindows_[0] : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/FrameworkRecords.h"
 #include "framework/Monitors.h"
 #include "framework/StringTable.h"
+#include "ui/win32/DrawKit.h"
 
 // Private messages of the framework to the program's main window.
 enum FrameworkMessage : UINT {
@@ -102,6 +103,9 @@ class CApplication {
     const char* RestartCommandLine() const { return restartCommandLine_; }
     bool EndOtherInstances() const { return endOtherInstances_ != 0; }
     const AppSettingsRecord& AppSettings() const { return appSettings_; }
+    // The colour scheme and custom colours are changed by the drawing kit and the window menu.
+    AppSettingsRecord& MutableAppSettings() { return appSettings_; }
+    CDrawKit& DrawKit() { return drawKit_; }
     const InstallRecord& Installation() const { return installRecord_; }
     CStringTable& Strings() const { return AppStrings(); }
     void SetModalDepth(int depth) { modalDepth_ = depth; }
@@ -110,6 +114,8 @@ class CApplication {
     HWND MainWindow() const;
     // The framework window with that window number, or null.
     HWND FrameworkWindow(int windowNumber) const;
+    // The first window of the framework window list, or null.
+    HWND FirstFrameworkWindow() const;
 
     MonitorTable monitors[2];  // 0: now, 1: before the last display change
 
@@ -175,6 +181,7 @@ class CApplication {
     uint8_t dataFolderKnown_ = 0;
     AppSettingsRecord appSettings_;
     InstallRecord installRecord_;
+    CDrawKit drawKit_;
     std::vector<CArgument> arguments_;
     HWND frameworkWindows_[16] = {};
     uint32_t frameworkWindowFlags_[16] = {};
