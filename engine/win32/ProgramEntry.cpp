@@ -80,7 +80,7 @@ void UseLearnedExplorerCaption() {
 // The start-up profile, else the first screen trigger that fires at start, else the current one.
 // A profile that cannot be loaded leaves the one read at start, which is applied instead, so the
 // open windows are always matched.
-void LoadFirstProfile(bool learnedCaption) {
+void LoadFirstProfile() {
     bool loaded = g_startupProfile[0] && LoadProfile(g_startupProfile, g_mainDialog) == 0;
     if (!loaded) loaded = CheckScreenTriggers(true);
     if (!loaded) {
@@ -88,8 +88,6 @@ void LoadFirstProfile(bool learnedCaption) {
         CopyTextField(current, sizeof(current), g_settings.profileName);
         loaded = LoadProfile(current, g_mainDialog) == 0;
     }
-    // The profile was read again from its file: the learned caption goes into it as well.
-    if (learnedCaption) UseLearnedExplorerCaption();
     if (!loaded) ReapplyAllWindows();
 }
 
@@ -118,14 +116,17 @@ int Run(HINSTANCE instance) {
         g_app.SetAutostart(g_settings.startWithWindows != 0, "-MINIMIZE", true, nullptr, nullptr);
     if (!OpenMessageFilter()) return SE_MESSAGE_FILTER;  // step 12
     if (!SetHooks(true)) return SE_HOOKS;                // step 13
-    bool learnedCaption = LearnExplorerCaption();        // step 14
-    if (learnedCaption) UseLearnedExplorerCaption();
-    if (!g_app.StartMinimized() && !g_app.Autostart())  // step 15
+    // The profile goes first: the caption learning waits up to seconds for its folder window,
+    // and the windows that open meanwhile are reported and matched then. Matched against the
+    // profile read at start, and that replaced by the start-up profile only afterwards, they
+    // would be handled by the wrong rules and their entries lost with it.
+    LoadFirstProfile();                                       // step 17
+    if (LearnExplorerCaption()) UseLearnedExplorerCaption();  // step 14
+    if (!g_app.StartMinimized() && !g_app.Autostart())        // step 15
         PostMessageA(g_mainWindow, FM_SHOW, 0, 0);
-    UpdateAppTrayIcon(true);           // step 16
-    LoadFirstProfile(learnedCaption);  // step 17
-    RunMessageLoop();                  // step 18
-    SaveAll();                         // step 19
+    UpdateAppTrayIcon(true);  // step 16
+    RunMessageLoop();         // step 18
+    SaveAll();                // step 19
     return 0;
 }
 

@@ -165,6 +165,37 @@ TEST_F(ProfilesTest, StartWithProfileOptionMakesItCurrentAndAppliesIt) {
     EXPECT_TRUE(goneReleased) << "the stale window handle was kept";
 }
 
+// A first start with nothing but one profile in the data folder: the start may wait seconds for
+// the folder window it opens to learn the Explorer caption. A window that opens meanwhile and
+// closes again soon must still meet the profile named on the command line: placed while it is
+// open and remembered in that profile's Windows list.
+TEST_F(ProfilesTest, WindowOpenedRightAfterAFirstStartMeetsTheStartupProfile) {
+    auto work = NewProfile();
+    AddPlacingTemplate(*work, "PwEarlyClass", 321, 123, 300, 200);
+    WriteProfile("Work", *work);
+    ASSERT_TRUE(program_.Start("-MINIMIZE -PROFILE Work"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwEarlyClass x=10 y=20 w=200 h=150"));
+    // The user keeps the window for a moment and closes it.
+    bool placed = WaitFor([&] { return IsPlaced(window.Window(), 321, 123, 300, 200); }, 1500);
+    std::string seen = Describe(window.Window());
+    PostMessageA(window.Window(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(window.Process().WaitForExit());
+    EXPECT_TRUE(placed) << seen;
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Work");
+
+    std::string saved;
+    ASSERT_TRUE(ReadFileBytes(File("Profile-Work.nxp"), &saved));
+    ASSERT_EQ(saved.size(), sizeof(ProfileRecord));
+    const ProfileRecord* record = reinterpret_cast<const ProfileRecord*>(saved.data());
+    int entries = 0;
+    for (int i = 0; i < ValidCount(record->windowCount, kMaxWindowEntries); ++i)
+        if (std::strcmp(record->windows[i].windowClass, "PwEarlyClass") == 0) ++entries;
+    EXPECT_EQ(entries, 1) << "the window is not in the Windows list of Work";
+}
+
 TEST_F(ProfilesTest, SecondStartWithProfileSwitchesTheRunningProgram) {
     WriteOptions("Work");
     auto work = NewProfile();
