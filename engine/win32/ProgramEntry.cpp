@@ -57,15 +57,65 @@ void TakeStartupProfile() {
         CopyTextField(g_startupProfile, sizeof(g_startupProfile), profile->values[0].text);
 }
 
+// The visible unowned top-level windows of one process: counted, or sent WM_CLOSE.
+struct ProcessWindows {
+    DWORD processId;
+    bool close;
+    int count;
+};
+
+BOOL CALLBACK VisitWindowOfProcess(HWND window, LPARAM visit) noexcept {
+    ProcessWindows& windows = *reinterpret_cast<ProcessWindows*>(visit);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != windows.processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
+        return TRUE;
+    ++windows.count;
+    if (windows.close) PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+int VisitWindowsOfProcess(DWORD processId, bool close) {
+    ProcessWindows windows = {processId, close, 0};
+    EnumWindows(VisitWindowOfProcess, reinterpret_cast<LPARAM>(&windows));
+    return windows.count;
+}
+
+// Closes the window of the process that opening the folder started, once it is there: a file
+// manager that starts slowly may show its window only after the learning gave up. Waits with
+// messages flowing, at most 5 s, and stops early when the process ends.
+void CloseOpenedFolderWindow(HANDLE process) {
+    DWORD processId = GetProcessId(process);
+    for (int i = 0; i < 500 && g_settings.learnExplorerCaption; ++i) {
+        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return;
+        if (WaitForInputIdle(process, 0) == 0 && VisitWindowsOfProcess(processId, false) > 0) break;
+        if (!PumpFor(10, 2)) break;
+    }
+    if (g_settings.learnExplorerCaption) VisitWindowsOfProcess(processId, true);
+}
+
 // On the first start Explorer opens the program folder; the hooks report the window and the
 // matching copies its caption into the settings, closes it and clears the learn switch.
 // Returns true when a caption was learned. A timeout leaves the switch set, so the next start
-// tries again.
+// tries again; the folder window must not stay behind then. Where opening the folder started a
+// process of its own (under Wine a file manager whose window class is not Explorer's), that
+// process's windows are the ones this start opened, and they are closed. Where the running shell
+// opened the window, no process is returned and nothing else is touched.
 bool LearnExplorerCaption() {
     if (!g_settings.learnExplorerCaption) return false;
-    ShellExecuteA(nullptr, nullptr, g_app.ProgramFolder(), "", nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOA open = {};
+    open.cbSize = sizeof(open);
+    open.fMask = SEE_MASK_NOCLOSEPROCESS;
+    open.lpFile = g_app.ProgramFolder();
+    open.lpParameters = "";
+    open.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExA(&open)) open.hProcess = nullptr;
     for (int i = 0; i < 300 && g_settings.learnExplorerCaption; ++i)
         if (!PumpFor(10, 2)) break;
+    if (open.hProcess) {
+        CloseOpenedFolderWindow(open.hProcess);
+        CloseHandle(open.hProcess);
+    }
     return !g_settings.learnExplorerCaption;
 }
 

@@ -1,6 +1,10 @@
 // The program starts, keeps its hidden main window and ends on the quit request.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <string>
+
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
 #include "tests/win/support/InProcessApp.h"
@@ -22,6 +26,61 @@ TEST(Startup, QuitRequestEndsTheProgramWithExitCodeZero) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+namespace {
+
+// Visible top-level folder windows of the shell (Explorer's class on Windows, the file manager's
+// under Wine).
+std::set<HWND> FolderWindows() {
+    std::set<HWND> found;
+    EnumWindows(
+        [](HWND window, LPARAM list) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof(name));
+            if (IsWindowVisible(window) &&
+                (!std::strcmp(name, "CabinetWClass") || !std::strcmp(name, "ExplorerWClass")))
+                reinterpret_cast<std::set<HWND>*>(list)->insert(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+// The first start opens the program folder to learn the Explorer caption. Whether the caption
+// is learned or the learning gives up (as under Wine, whose folder windows are of another class),
+// the folder window that the start opened does not stay open. The program runs from a folder of
+// its own here, so the folder window it opens is new and known by the folder's name.
+TEST(Startup, FolderWindowOfTheExplorerCaptionLearningIsNotLeftOpen) {
+    TempFolder folder, data;
+    for (const char* file : {"Panewright.exe", "Panewright.dll"})
+        ASSERT_TRUE(CopyFileA((DistDir() + "\\" + file).c_str(), folder.File(file).c_str(), FALSE));
+    const std::string name = folder.Path().substr(folder.Path().rfind('\\') + 1);
+    auto folderWindow = [&] {
+        for (HWND window : FolderWindows()) {
+            char caption[MAX_PATH] = {};
+            GetWindowTextA(window, caption, sizeof(caption));
+            if (std::strstr(caption, name.c_str())) return window;
+        }
+        return static_cast<HWND>(nullptr);
+    };
+    ASSERT_TRUE(WriteInstallRecord(folder.Path(), data.Path()));
+    ChildProcess program;
+    ASSERT_TRUE(program.Start("\"" + folder.File("Panewright.exe") + "\" -MINIMIZE"));
+    HWND main = WaitForWindow("NRXWindow", "Panewright", program.Id());
+    ASSERT_NE(main, nullptr);
+    HWND opened = nullptr;
+    WaitFor([&] { return (opened = folderWindow()) != nullptr; });
+    ASSERT_NE(opened, nullptr) << "the start opened no folder window";
+    EXPECT_TRUE(WaitFor([&] { return folderWindow() == nullptr; }))
+        << "the folder window opened by the start stays open";
+    EXPECT_TRUE(program.Running());
+
+    PostMessageA(main, FM_QUIT, 0, 0);
+    EXPECT_TRUE(program.WaitForExit());
+    DeleteInstallRecord();
+}
+
 TEST(MessageLoop, PumpForReturnsFalseAndPostsQuitAgain) {
     ASSERT_TRUE(InitAppForTests());
     PostQuitMessage(7);
@@ -33,7 +92,9 @@ TEST(MessageLoop, PumpForReturnsFalseAndPostsQuitAgain) {
 }
 
 static int g_dispatched;
-static void CALLBACK CountTimer(HWND, UINT, UINT_PTR, DWORD) { ++g_dispatched; }
+static void CALLBACK CountTimer(HWND, UINT, UINT_PTR, DWORD) {
+    ++g_dispatched;
+}
 
 TEST(MessageLoop, PumpForKeepsDispatchingUntilItsTimer) {
     ASSERT_TRUE(InitAppForTests());
