@@ -54,6 +54,12 @@ add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp)
 target_link_options(HookBench PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(HookBench PRIVATE user32)
 
+# The placement benchmark (scripts/bench-placement) and the floor's hook library: a shell hook
+# that only posts new windows to the benchmark's own placer.
+add_library(FloorHooks SHARED ${CMAKE_SOURCE_DIR}/tests/programs/FloorHooks.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/programs/FloorHooks.def)
+pw_hook_library_options(FloorHooks FloorHooks)
+
 function(pw_windows_path out unix_path)
   string(REPLACE "/" "\\\\" p "${unix_path}")
   set(${out} "Z:${p}" PARENT_SCOPE)
@@ -126,6 +132,16 @@ target_compile_definitions(win_tests PRIVATE
   PW_DIST_DIR="${PW_TEST_DIST_WIN}"
   PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}"
   PW_SOURCE_DIR="${PW_SOURCE_WIN}")
+
+# The placement benchmark starts the program under test like the end-to-end tests do.
+add_executable(PlacementBench ${CMAKE_SOURCE_DIR}/tests/programs/PlacementBench.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
+add_dependencies(PlacementBench Panewright TestWindow FloorHooks)
+target_link_options(PlacementBench PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(PlacementBench PRIVATE pw_core user32 advapi32 shell32)
+target_compile_definitions(PlacementBench PRIVATE
+  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
+  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
 # Listing the tests runs the test binary, so a configuration whose code this machine cannot
 # execute (32-bit, where Wine's 32-bit loader fails) registers none; scripts/build decides.
 option(PW_RUN_WINDOWS_TESTS "Register the Windows tests of this configuration with CTest" ON)

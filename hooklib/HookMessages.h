@@ -23,12 +23,15 @@ constexpr uint32_t REPLAY_MARK = 0x1234;
 constexpr uint32_t HOOKS_ACK = 0x50574B31;  // "PWK1"
 
 // Bits of the hook set mask.
-constexpr uint32_t HOOKSET_SHELL = 1;            // WH_SHELL
-constexpr uint32_t HOOKSET_CALLWND = 2;          // WH_CALLWNDPROC (compatibility switch)
-constexpr uint32_t HOOKSET_CALLWNDRET_MOUSE = 4; // WH_CALLWNDPROCRET and WH_MOUSE (tray switch)
+constexpr uint32_t HOOKSET_SHELL = 1;             // WH_SHELL
+constexpr uint32_t HOOKSET_CALLWND = 2;           // WH_CALLWNDPROC (compatibility switch)
+constexpr uint32_t HOOKSET_CALLWNDRET_MOUSE = 4;  // WH_CALLWNDPROCRET and WH_MOUSE (tray switch)
 
 // The program's main window, target of every hook message.
 #define PW_MAIN_WINDOW_CLASS "NRXWindow"
 #define PW_MAIN_WINDOW_TITLE "Panewright"
+// The mark a hook sets on a window whose move report waits for the program (a window property
+// holding the main window's handle); the program removes it when it handles the report.
+#define PW_MOVE_REPORT_PROP "PwMoveReport"
 // The 64-bit helper's top-level window.
 #define PW_HELPER_WINDOW_CLASS "PWHelper64Window"

@@ -5,6 +5,11 @@
 // Window matching and remembering.
 void MatchAndApply(HWND window, LPARAM mark);
 void RememberWindow(HWND window, LPARAM mark);
+// A report that the window may just have been shown: a window held back while it was hidden is
+// matched now that it is visible. False when the window is not held or still hidden.
+bool MatchHeldWindowIfShown(HWND window);
+// The window is gone: it is held no longer.
+void ForgetHeldWindow(HWND window);
 
 // Windows hidden to the tray.
 void MinimizeToTray(HWND window);

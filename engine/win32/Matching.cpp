@@ -10,6 +10,8 @@
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
+#include "hooklib/HookMessages.h"
+#include "hooklib/win32/Hooks.h"
 
 bool g_refreshSwitch = true;
 
@@ -24,11 +26,17 @@ void FinishWindow() {
 // Wine reports HSHELL_WINDOWCREATED when a top-level window is created, hidden ones included
 // (every process's "Default IME" window, OLE's hidden windows), where Windows reports a window
 // when it is first shown. A report of a window that is not visible is therefore held back and
-// matched once the window becomes visible, as Windows would report it; a window that stays hidden
+// matched the moment the window is shown, as Windows would report it; a window that stays hidden
 // for kHiddenWaitMs, or goes, is dropped. So no window its program keeps hidden is ever shown or
 // placed, and helper windows never fill the Windows list. On Windows the reported window is
 // already visible and is matched at once. Replays are matched as they come: their window was
 // already met.
+//
+// The show itself is reported by the hooks, the helper's for 64-bit programs alike: the
+// call-window hook reports the WM_WINDOWPOSCHANGED of the show as a move, the call-window-return
+// hook reports it as HM_WINDOWSHOWN. The shell hook alone says nothing about a show, so only
+// where neither of the others is installed is the held list polled, and only while it holds a
+// window.
 constexpr DWORD kHiddenWaitMs = 10000;
 constexpr UINT kHiddenPollMs = 50;
 constexpr int kMaxHiddenWindows = 128;
@@ -41,39 +49,55 @@ HiddenWindow g_hidden[kMaxHiddenWindows];
 int g_hiddenCount;
 UINT_PTR g_hiddenTimer;
 
+bool ShowsAreReported() {
+    return (InstalledHookMask() & (HOOKSET_CALLWND | HOOKSET_CALLWNDRET_MOUSE)) != 0;
+}
+
+void StopPolling() {
+    if (g_hiddenTimer) KillTimer(nullptr, g_hiddenTimer);
+    g_hiddenTimer = 0;
+}
+
+int FindHeldWindow(HWND window) {
+    for (int i = 0; i < g_hiddenCount; ++i)
+        if (g_hidden[i].window == window) return i;
+    return -1;
+}
+
+void DropHeldWindow(int index) {
+    std::memmove(&g_hidden[index], &g_hidden[index + 1],
+                 (g_hiddenCount - index - 1) * sizeof(HiddenWindow));
+    if (--g_hiddenCount == 0) StopPolling();
+}
+
+bool Expired(const HiddenWindow& held, DWORD now) {
+    return now - held.reportedAt >= kHiddenWaitMs;
+}
+
 void CALLBACK PollHiddenWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
     DWORD now = GetTickCount();
     HWND shown[kMaxHiddenWindows];
     int shownCount = 0;
-    int kept = 0;
-    for (int i = 0; i < g_hiddenCount; ++i) {
-        HiddenWindow h = g_hidden[i];
-        if (!IsWindow(h.window)) continue;
-        if (IsWindowVisible(h.window)) {
-            shown[shownCount++] = h.window;
-            continue;
-        }
-        if (now - h.reportedAt >= kHiddenWaitMs) continue;
-        g_hidden[kept++] = h;
+    for (int i = g_hiddenCount - 1; i >= 0; --i) {
+        HWND window = g_hidden[i].window;
+        if (IsWindow(window) && IsWindowVisible(window)) shown[shownCount++] = window;
+        if (!IsWindow(window) || IsWindowVisible(window) || Expired(g_hidden[i], now))
+            DropHeldWindow(i);
     }
-    g_hiddenCount = kept;
-    if (g_hiddenCount == 0 && g_hiddenTimer) {
-        KillTimer(nullptr, g_hiddenTimer);
-        g_hiddenTimer = 0;
-    }
-    for (int i = 0; i < shownCount; ++i)
+    if (ShowsAreReported()) StopPolling();
+    for (int i = shownCount - 1; i >= 0; --i)
         if (ProfileEnabled()) MatchAndApply(shown[i], 0);
 }
 
 void HoldHiddenWindow(HWND window) {
-    for (int i = 0; i < g_hiddenCount; ++i)
-        if (g_hidden[i].window == window) return;
-    if (g_hiddenCount == kMaxHiddenWindows) {  // the oldest report gives way
-        std::memmove(&g_hidden[0], &g_hidden[1], (kMaxHiddenWindows - 1) * sizeof(HiddenWindow));
-        --g_hiddenCount;
-    }
-    g_hidden[g_hiddenCount++] = {window, GetTickCount()};
-    if (!g_hiddenTimer) g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
+    if (FindHeldWindow(window) >= 0) return;
+    DWORD now = GetTickCount();
+    for (int i = g_hiddenCount - 1; i >= 0; --i)
+        if (!IsWindow(g_hidden[i].window) || Expired(g_hidden[i], now)) DropHeldWindow(i);
+    if (g_hiddenCount == kMaxHiddenWindows) DropHeldWindow(0);  // the oldest report gives way
+    g_hidden[g_hiddenCount++] = {window, now};
+    if (!g_hiddenTimer && !ShowsAreReported())
+        g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
 }
 
 bool IsExplorerClass(const char* windowClass) {
@@ -213,4 +237,18 @@ void RememberWindow(HWND window, LPARAM markParam) {
     if (IsReplay(static_cast<uint32_t>(markParam))) return;  // a move: the entry keeps its window
     entry.hwnd = 0;
     if (g_mainDialog) PostMessageA(g_mainDialog, WM_COMMAND, kRefreshCommand, 0);
+}
+
+bool MatchHeldWindowIfShown(HWND window) {
+    int index = FindHeldWindow(window);
+    if (index < 0 || !IsWindowVisible(window)) return false;
+    bool expired = Expired(g_hidden[index], GetTickCount());
+    DropHeldWindow(index);
+    if (!expired) MatchAndApply(window, 0);
+    return true;
+}
+
+void ForgetHeldWindow(HWND window) {
+    int index = FindHeldWindow(window);
+    if (index >= 0) DropHeldWindow(index);
 }

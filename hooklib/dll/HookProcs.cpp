@@ -29,6 +29,20 @@ void Post(UINT message, HWND window, WPARAM wParam, LPARAM lParam) {
     if (window) PostMessageA(window, message, wParam, lParam);
 }
 
+// A window that moves continuously (a drag) is sent WM_WINDOWPOSCHANGED on every step. While one
+// move report of a window waits for the program, no further one is posted: the program removes
+// the window's mark and then reads its place, so the last place is always recorded. The mark
+// holds the main window the report went to, so a mark left behind by an earlier run of the
+// program counts for nothing. Child windows are not reported: only top-level windows have
+// entries.
+void ReportMove(HWND window) {
+    if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) return;
+    if (GetPropA(window, PW_MOVE_REPORT_PROP) == g_mainWindow) return;
+    SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
+    if (!PostMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0))
+        RemovePropA(window, PW_MOVE_REPORT_PROP);
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,7 +73,10 @@ LRESULT CALLBACK PwCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
         if (call->message == WM_CLOSE)
             Post(HM_WINDOWCLOSING, g_mainWindow, window, 0);
         else if (call->message == WM_WINDOWPOSCHANGED)
-            Post(HM_WINDOWPOSCHANGED, g_mainWindow, window, 0);
+            ReportMove(call->hwnd);
+        else if (call->message == WM_NCDESTROY &&
+                 !(GetWindowLongPtrA(call->hwnd, GWL_STYLE) & WS_CHILD))
+            RemovePropA(call->hwnd, PW_MOVE_REPORT_PROP);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -5,12 +5,15 @@
 //   HookBench minimal=PATH panewright=PATH [seconds=S] [rounds=N]
 // The hooks are installed for the whole desktop, as the program does; a hidden window of class
 // "NRXWindow" titled "Panewright" on a thread of its own receives what Panewright's procedures
-// post, so they do their full work and the posted messages never pile up here.
+// post and handles a move report as the program does (removes the window's report mark, reads its
+// place), so the procedures do their full work and the posted messages never pile up here.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "hooklib/HookMessages.h"
 
 namespace {
 
@@ -27,9 +30,20 @@ LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == HM_WINDOWPOSCHANGED) {
+        HWND moved = reinterpret_cast<HWND>(wParam);
+        RemovePropA(moved, PW_MOVE_REPORT_PROP);
+        RECT place;
+        GetWindowRect(moved, &place);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 DWORD WINAPI ListenerThread(LPVOID ready) {
     WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = ListenerProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "NRXWindow";
     RegisterClassA(&windowClass);

@@ -109,6 +109,46 @@ TEST_F(HookProcs, CallWndProcReportsClosingAndMovesOnly) {
     }
 }
 
+// A window moved again and again (a drag) is reported once until the program has handled the
+// report, which it shows by removing the window's mark; child windows are never reported, a mark
+// left by an earlier run of the program does not silence a window, and the final destroy takes
+// the mark away.
+TEST_F(HookProcs, CallWndProcReportsAMovingWindowOnceUntilTheProgramHandledIt) {
+    HookListener& listener = HookListener::Get();
+    HWND window = CreateWindowExA(0, "STATIC", "moving", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    HWND stale = CreateWindowExA(0, "STATIC", "stale", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "STATIC", "child", WS_CHILD, 0, 0, 10, 10, window, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(window && stale && child);
+
+    for (int i = 0; i < 5; ++i) CallWnd(window, WM_WINDOWPOSCHANGED);
+    EXPECT_EQ(GetPropA(window, PW_MOVE_REPORT_PROP), listener.Window());
+    // The listener handles the report as the program does and removes the mark.
+    EXPECT_EQ(listener.Count(HM_WINDOWPOSCHANGED, W(window), 0), 1) << listener.Describe();
+    EXPECT_EQ(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr);
+    CallWnd(window, WM_WINDOWPOSCHANGED);
+    CallWnd(window, WM_WINDOWPOSCHANGED);
+    EXPECT_EQ(listener.Count(HM_WINDOWPOSCHANGED, W(window), 0), 2) << listener.Describe();
+
+    CallWnd(child, WM_WINDOWPOSCHANGED);
+    EXPECT_EQ(listener.CountFor(HM_WINDOWPOSCHANGED, child), 0) << listener.Describe();
+    EXPECT_EQ(GetPropA(child, PW_MOVE_REPORT_PROP), nullptr);
+
+    SetPropA(stale, PW_MOVE_REPORT_PROP, reinterpret_cast<HANDLE>(0x1230));
+    CallWnd(stale, WM_WINDOWPOSCHANGED);
+    EXPECT_EQ(listener.Count(HM_WINDOWPOSCHANGED, W(stale), 0), 1) << listener.Describe();
+
+    CallWnd(window, WM_WINDOWPOSCHANGED);
+    ASSERT_NE(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr);
+    CallWnd(window, WM_NCDESTROY);
+    EXPECT_EQ(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr);
+    DestroyWindow(child);
+    DestroyWindow(window);
+    DestroyWindow(stale);
+}
+
 TEST_F(HookProcs, CallWndProcRetReportsShownAndFinalDestroy) {
     HookListener& listener = HookListener::Get();
     WINDOWPOS shown = {};

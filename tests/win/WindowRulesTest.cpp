@@ -239,6 +239,61 @@ TEST_F(WindowRulesTest, HiddenWindowIsMatchedOnlyOnceShown) {
     EXPECT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; }));
 }
 
+// The report of the show (a move report from the call-window hook, a shown report from the
+// call-window-return hook) matches a window held back while hidden at once, without waiting for
+// anything else; a report while it is still hidden leaves it held, and a destroyed one is gone.
+TEST_F(WindowRulesTest, HeldWindowIsMatchedWhenItsShowIsReported) {
+    struct Case {
+        const char* name;
+        UINT message;
+    } cases[] = {{"move report", HM_WINDOWPOSCHANGED}, {"shown report", HM_WINDOWSHOWN}};
+    auto report = [](UINT message, HWND window) {
+        if (message == HM_WINDOWSHOWN)
+            SendMessageA(g_mainWindow, message, 0, L(window));
+        else
+            SendMessageA(g_mainWindow, message, W(window), 0);
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TestWindowProcess process;
+        ASSERT_TRUE(process.Start(Bits(), "class=PwHeld title=Held hidden=1")) << c.name;
+        HWND window = process.Window();
+        MatchAndApply(window, 0);
+        report(c.message, window);
+        EXPECT_EQ(g_profile.windowCount, 0) << c.name << ": a hidden window was taken";
+
+        ShowWindow(window, SW_SHOWNORMAL);
+        ASSERT_TRUE(Settle(window) && IsWindowVisible(window)) << c.name;
+        report(c.message, window);  // handled before this returns: no timer has run
+        EXPECT_EQ(FrontEntryOf(window), 1) << c.name;
+    }
+
+    TestWindowProcess gone;
+    ASSERT_TRUE(gone.Start(Bits(), "class=PwGone title=Gone hidden=1"));
+    SetUp();
+    MatchAndApply(gone.Window(), 0);
+    SendMessageA(g_mainWindow, HM_WINDOWDESTROYED, W(gone.Window()), 0);
+    ShowWindow(gone.Window(), SW_SHOWNORMAL);
+    ASSERT_TRUE(Settle(gone.Window()));
+    SendMessageA(g_mainWindow, HM_WINDOWSHOWN, 0, L(gone.Window()));
+    EXPECT_EQ(g_profile.windowCount, 0) << "a window reported destroyed was still held";
+}
+
+// The hooks post no further move report of a window while its mark is set; handling a report
+// removes the mark, also while the profile is disabled, or the window would fall silent.
+TEST_F(WindowRulesTest, MoveReportRemovesTheWindowsReportMark) {
+    HWND window = CreateWindowExA(0, "STATIC", "marked", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    for (int enabled : {1, 0}) {
+        g_profile.enabled = enabled;
+        SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
+        SendMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, W(window), 0);
+        EXPECT_EQ(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr) << "enabled " << enabled;
+    }
+    DestroyWindow(window);
+}
+
 // At the first start the program opens a folder window to learn the Explorer caption: that
 // window is closed and not remembered.
 TEST_F(WindowRulesTest, FirstExplorerWindowTeachesItsCaptionAndIsClosed) {

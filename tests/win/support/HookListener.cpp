@@ -42,6 +42,10 @@ HookListener::HookListener() {
 
 LRESULT CALLBACK HookListener::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (IsHookMessage(message) && g_listener && window == g_listener->window_) {
+        // Like the program, a handled move report takes the window's report mark away, so the
+        // hooks report the window's next move.
+        if (message == HM_WINDOWPOSCHANGED)
+            RemovePropA(reinterpret_cast<HWND>(wParam), PW_MOVE_REPORT_PROP);
         g_listener->events_.push_back({message, wParam, lParam});
         return 0;
     }

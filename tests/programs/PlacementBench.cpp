@@ -1,0 +1,256 @@
+// Placement benchmark: how long after ShowWindow returns a new window stands where a rule puts
+// it. In one run, side by side:
+//   floor       a shell hook that only posts each new window to a host process, which moves it
+//               at once (hook, post, asynchronous move: the least any placer costs);
+//   Panewright  the real program with a template for the same window, once with the switches of
+//               a first start and once with the shell hook alone.
+// Each opens its windows of class "Notepad" titled "Untitled - Notepad" at (10, 10) and times,
+// from the return of ShowWindow, until the window's own place is (321, 123). Prints median, best
+// and worst per placer and the ratio of the medians. Timings depend on the machine and its
+// load; nothing is asserted.
+//   PlacementBench floor=PATH [windows=N]      PATH: the floor's hook library (FloorHooks.dll)
+//   PlacementBench host floor=PATH             the floor's host, started by the benchmark itself
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Records.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+constexpr int kTargetX = 321;
+constexpr int kTargetY = 123;
+constexpr UINT kQuitRequest = 33795;  // the program's quit request
+constexpr char kHostClass[] = "PwFloorHost";
+
+const char* Argument(int argc, char** argv, const char* name, const char* fallback) {
+    size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
+            return argv[i] + length + 1;
+    return fallback;
+}
+
+// --- the floor's host ------------------------------------------------------------------------
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        HWND created = reinterpret_cast<HWND>(wParam);
+        char name[16] = {};
+        GetClassNameA(created, name, sizeof(name));
+        if (std::strcmp(name, "Notepad") == 0)
+            SetWindowPos(created, nullptr, kTargetX, kTargetY, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+        return 0;
+    }
+    if (message == WM_CLOSE) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int RunHost(const char* hookPath) {
+    HMODULE library = LoadLibraryA(hookPath);
+    auto proc = library ? reinterpret_cast<HOOKPROC>(
+                              reinterpret_cast<void*>(GetProcAddress(library, "_ShellProc@12")))
+                        : nullptr;
+    if (!proc) return 1;
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = HostProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kHostClass;
+    RegisterClassA(&windowClass);
+    CreateWindowExA(WS_EX_TOOLWINDOW, kHostClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                    windowClass.hInstance, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_SHELL, proc, library, 0);
+    if (!hook) return 1;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    UnhookWindowsHookEx(hook);
+    return 0;
+}
+
+// --- the windows being placed ----------------------------------------------------------------
+
+void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void PumpFor(DWORD ms) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        Pump();
+        Sleep(1);
+    }
+}
+
+double Now() {
+    static LARGE_INTEGER frequency = {};
+    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Milliseconds from ShowWindow's return until the window stands at the target, or -1 when it
+// was not placed within two seconds.
+double PlaceOne() {
+    HWND window = CreateWindowExA(0, "Notepad", "Untitled - Notepad", WS_OVERLAPPEDWINDOW, 10, 10,
+                                  400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!window) return -1;
+    ShowWindow(window, SW_SHOWNORMAL);
+    double shown = Now(), placedAfter = -1;
+    while (Now() - shown < 2000) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        if (rect.left == kTargetX && rect.top == kTargetY) {
+            placedAfter = Now() - shown;
+            break;
+        }
+        Pump();
+    }
+    DestroyWindow(window);
+    PumpFor(150);  // the placer's reports of this window are over before the next one
+    return placedAfter;
+}
+
+struct Summary {
+    std::string name;
+    std::vector<double> times;
+    int missed = 0;
+    double Median() const {
+        if (times.empty()) return -1;
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+Summary Measure(const char* name, int windows) {
+    Summary summary;
+    summary.name = name;
+    PlaceOne();  // the first window of a run pays for loading the hook library here
+    for (int i = 0; i < windows; ++i) {
+        double time = PlaceOne();
+        if (time < 0)
+            ++summary.missed;
+        else
+            summary.times.push_back(time);
+    }
+    return summary;
+}
+
+Summary MeasureFloor(const char* hookPath, int windows) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof(self));
+    ChildProcess host;
+    Summary failed;
+    failed.name = "floor (not started)";
+    if (!host.Start("\"" + std::string(self) + "\" host floor=\"" + hookPath + "\"")) return failed;
+    HWND hostWindow = WaitForWindow(kHostClass, nullptr, host.Id(), 10000);
+    if (!hostWindow) return failed;
+    PumpFor(300);
+    Summary summary = Measure("floor", windows);
+    PostMessageA(hostWindow, WM_CLOSE, 0, 0);
+    host.WaitForExit(5000);
+    return summary;
+}
+
+std::string Bytes(const void* data, size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+
+Summary MeasurePanewright(const char* name, bool compatibility, int windows) {
+    Summary failed;
+    failed.name = std::string(name) + " (not started)";
+    ProgramUnderTest program;
+    SettingsRecord settings;
+    BuildDefaultSettings(settings, false, "Default");
+    settings.compatibilityMode = compatibility ? 1 : 0;
+    auto profile = std::make_unique<ProfileRecord>();
+    BuildDefaultProfile(*profile, "Panewright");
+    profile->templateCount = 1;
+    WindowEntry& entry = profile->templates[0];
+    std::memset(&entry, 0, sizeof(entry));
+    SetCaption(entry, "Untitled - Notepad", MM_MATCHES);
+    SetClass(entry, "Notepad", MM_MATCHES);
+    SetProgram(entry, "", MM_CONTAINS);
+    entry.actionFlags = AF_MOVE;
+    entry.x = kTargetX;
+    entry.y = kTargetY;
+    if (!WriteFileBytes(program.DataFolder().File("Options.nxp"),
+                        Bytes(&settings, sizeof(settings))) ||
+        !WriteFileBytes(program.DataFolder().File("Profile-Default.nxp"),
+                        Bytes(profile.get(), sizeof(ProfileRecord))))
+        return failed;
+    if (!program.Start("-MINIMIZE")) return failed;
+    HWND main = program.WaitForMainWindow();
+    DWORD_PTR result;
+    if (!main || !SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result))
+        return failed;
+    PumpFor(300);
+    Summary summary = Measure(name, windows);
+    PostMessageA(main, kQuitRequest, 0, 0);
+    program.Process().WaitForExit(10000);
+    return summary;
+}
+
+void Print(const Summary& s) {
+    if (s.times.empty()) {
+        std::printf("%-34s %10s %10s %10s %7d\n", s.name.c_str(), "-", "-", "-", s.missed);
+        return;
+    }
+    auto [best, worst] = std::minmax_element(s.times.begin(), s.times.end());
+    std::printf("%-34s %10.2f %10.2f %10.2f %7d\n", s.name.c_str(), s.Median(), *best, *worst,
+                s.missed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* floorPath = Argument(argc, argv, "floor", nullptr);
+    if (argc > 1 && std::strcmp(argv[1], "host") == 0) return floorPath ? RunHost(floorPath) : 2;
+    int windows = std::atoi(Argument(argc, argv, "windows", "7"));
+    if (!floorPath || windows < 1) {
+        std::fprintf(stderr, "usage: PlacementBench floor=PATH [windows=N]\n");
+        return 2;
+    }
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "Notepad";
+    RegisterClassA(&windowClass);
+
+    Summary results[] = {
+        MeasureFloor(floorPath, windows),
+        MeasurePanewright("Panewright, first-start switches", true, windows),
+        MeasurePanewright("Panewright, shell hook alone", false, windows),
+    };
+    std::printf("%-34s %10s %10s %10s %7s\n", "placer (ms after ShowWindow)", "median", "best",
+                "worst", "missed");
+    for (const Summary& s : results) Print(s);
+    double floor = results[0].Median();
+    for (int i = 1; i < 3; ++i)
+        if (floor > 0 && results[i].Median() >= 0)
+            std::printf("ratio %-28s %10.2f\n", (results[i].name + "/floor").c_str(),
+                        results[i].Median() / floor);
+    std::printf("(%s build; %d windows per placer; one frame at 60 Hz is 16.7 ms)\n",
+                sizeof(void*) == 8 ? "64-bit" : "32-bit", windows);
+    return 0;
+}
