@@ -516,3 +516,92 @@ TEST_F(PendingArchiveProgramTest, AResetThenTheRestartLeavesOnlyWhatTheProgramWr
 }
 
 }  // namespace
+
+namespace {
+
+// The name box of the Explorer-style file dialog: a drop-down combo box, whose text is its
+// edit's, or an edit of its own.
+HWND FileNameBox(HWND dialog) {
+    if (HWND combo = GetDlgItem(dialog, 0x47C)) return combo;
+    return GetDlgItem(dialog, 0x480);
+}
+
+BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM lParam) {
+    char name[16] = {};
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    GetClassNameA(window, name, sizeof(name));
+    if (id != GetCurrentProcessId() || std::strcmp(name, "#32770") || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+// This process's visible dialog; hidden ones of the system may come first.
+HWND VisibleDialog() {
+    HWND found = nullptr;
+    EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct DialogSeen {
+    std::string presetName;
+};
+
+// Waits for this process's file dialog, notes its preset name, then types the answer
+// and presses OK, or presses Cancel when there is none.
+std::thread AnswerFileDialog(const std::string& answer, DialogSeen* seen) {
+    return std::thread([answer, seen] {
+        WaitFor(
+            [&] {
+                HWND dialog = VisibleDialog();
+                if (!dialog) return false;
+                HWND name = FileNameBox(dialog);
+                char text[MAX_PATH] = {};
+                if (!name || !GetWindowTextA(name, text, sizeof(text))) return false;
+                seen->presetName = text;
+                if (answer.empty()) {
+                    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                } else {
+                    SetWindowTextA(name, answer.c_str());
+                    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                }
+                return true;
+            },
+            30000);
+    });
+}
+
+const char kFilter[] = "Tarnwell Configuration Data\0*.TarnwellConfig\0All files\0*.*\0";
+
+TEST(SelectFile, ShowsTheDialogWithTheDefaultNameAndReturnsTheChosenPath) {
+    ASSERT_TRUE(InitAppForTests());
+    TempFolder folder;
+    const std::string existing = folder.File("Chosen.TarnwellConfig");
+    ASSERT_TRUE(WriteFileBytes(existing, "x"));
+    struct Case {
+        bool save;
+        std::string answer;
+        const char* result;  // null: cancelled
+    } cases[] = {
+        {false, existing, existing.c_str()},
+        {true, folder.File("New.TarnwellConfig"), nullptr},
+        {false, "", nullptr},
+    };
+    cases[1].result = cases[1].answer.c_str();
+    for (const Case& c : cases) {
+        DialogSeen seen = {};
+        std::thread answerer = AnswerFileDialog(c.answer, &seen);
+        const char* chosen = SelectFile(c.save, kFilter, "Panewright.TarnwellConfig");
+        answerer.join();
+        EXPECT_EQ(seen.presetName, "Panewright.TarnwellConfig") << c.save;
+        if (c.result) {
+            ASSERT_NE(chosen, nullptr) << c.answer;
+            EXPECT_EQ(_stricmp(chosen, c.result), 0) << chosen;
+        } else {
+            EXPECT_EQ(chosen, nullptr);
+        }
+    }
+}
+
+}  // namespace
