@@ -26,7 +26,8 @@ void SpecialFolder(int csidl, char* out) {
 bool ReadInstallRecord(const char* productName, InstallRecord* record) {
     std::memset(record, 0, sizeof(*record));
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Tarnwell", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Tarnwell", 0, KEY_READ | KEY_WOW64_32KEY,
+                      &key) != ERROR_SUCCESS)
         return false;
     DWORD size = 0;
     bool ok = false;

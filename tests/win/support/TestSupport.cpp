@@ -224,8 +224,8 @@ bool WriteInstallRecord(const std::string& programFolder, const std::string& dat
     std::strncpy(reinterpret_cast<char*>(record + 20), programFolder.c_str(), 259);
     std::strncpy(reinterpret_cast<char*>(record + 280), dataPath.c_str(), 259);
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0,
+                        KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     bool ok =
         RegSetValueExA(key, kRecordValue, 0, REG_BINARY, record, sizeof(record)) == ERROR_SUCCESS;
@@ -235,7 +235,8 @@ bool WriteInstallRecord(const std::string& programFolder, const std::string& dat
 
 void DeleteInstallRecord() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &key) ==
+        ERROR_SUCCESS) {
         RegDeleteValueA(key, kRecordValue);
         RegCloseKey(key);
     }
