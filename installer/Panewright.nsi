@@ -56,6 +56,9 @@ Var DataPath
 Var IsUpgrade        ; 1: an installation record was found
 Var StartMenuFolder
 Var RemoveSettings   ; uninstaller: 1 when "Remove my settings" was ticked
+Var FolderToCheck    ; CheckFolder's input, maximum length and result
+Var FolderMaxLength
+Var FolderError
 
 Var hDataDefault
 Var hDataCustom
@@ -200,40 +203,35 @@ FunctionEnd
 !macroend
 !insertmacro ANSI_CHECK_FUNCTION ""
 
-; Pushes an error text for a folder (maximum length given), or "" when the folder is usable:
-; absolute (a drive letter or a network path), in the ANSI code page, and short enough.
-; Usage: Push folder; Push maximum; Call CheckFolder; Pop text
+; Sets $FolderError to an error text for $FolderToCheck, or to "" when the folder is usable:
+; absolute (a drive letter or a network path), in the ANSI code page, and no longer than
+; $FolderMaxLength characters.
 Function CheckFolder
-    Exch $1 ; maximum length
-    Exch
-    Exch $0 ; folder
-    Push $2
-    Push $3
-    StrLen $2 $0
-    StrCpy $3 $0 2 1
-    ${If} $0 == ""
-        StrCpy $0 "Please enter a folder."
-    ${ElseIf} $2 > $1
-        StrCpy $0 "The folder name is too long: at most $1 characters are possible."
-    ${ElseIfNot} $3 == ":\"
-    ${AndIfNot} $3 == "\\"
-        StrCpy $0 "Please enter a full path, for example C:\Data or \\server\share."
+    Push $0
+    Push $1
+    StrLen $0 $FolderToCheck
+    StrCpy $1 $FolderToCheck 2 1
+    StrCpy $FolderError ""
+    ${If} $FolderToCheck == ""
+        StrCpy $FolderError "Please enter a folder."
+    ${ElseIf} $0 > $FolderMaxLength
+        StrCpy $FolderError "The folder name is too long: at most $FolderMaxLength characters are \
+            possible."
+    ${ElseIfNot} $1 == ":\"
+    ${AndIfNot} $1 == "\\"
+        StrCpy $FolderError "Please enter a full path, for example C:\Data or \\server\share."
     ${Else}
-        Push $0
+        Push $FolderToCheck
         Call FitsAnsiCodePage
-        Pop $2
-        ${If} $2 <> 1
-            StrCpy $0 "The folder name contains characters that ${PRODUCT} cannot use on this \
-                system. Please choose a folder whose name uses only characters of the \
+        Pop $0
+        ${If} $0 <> 1
+            StrCpy $FolderError "The folder name contains characters that ${PRODUCT} cannot use on \
+                this system. Please choose a folder whose name uses only characters of the \
                 system's language."
-        ${Else}
-            StrCpy $0 ""
         ${EndIf}
     ${EndIf}
-    Pop $3
-    Pop $2
     Pop $1
-    Exch $0
+    Pop $0
 FunctionEnd
 
 ; Removes one trailing backslash, except from a drive's root ("D:\").
@@ -253,6 +251,42 @@ FunctionEnd
 
 ; --- ending a running program ---------------------------------------------------------------
 
+; While the program's hooks were set, the system mapped its hook libraries into every program
+; with windows, this setup program included, and unmaps them only when each program next takes
+; a message. A mapped library cannot be replaced or deleted: every window is given a message,
+; and this process lets go of its own mapping, which no hook can call any more.
+!macro RELEASE_HOOKS_FUNCTION prefix
+Function ${prefix}ReleaseHookLibraries
+    Push $0
+    Push $1
+    Push $2
+    ; SMTO_ABORTIFHUNG, at most half a second for each window
+    System::Call "user32::SendMessageTimeout(p 0xffff, i 0, p 0, p 0, i 2, i 500, *p .r0) p"
+    StrCpy $2 "${PRODUCT}.dll"
+    ${Do}
+        StrCpy $1 0
+        ${Do}
+            System::Call "kernel32::GetModuleHandle(t '$INSTDIR\$2') p .r0"
+            ${If} $0 = 0
+            ${OrIf} $1 >= 16
+                ${ExitDo}
+            ${EndIf}
+            System::Call "kernel32::FreeLibrary(p r0) i"
+            IntOp $1 $1 + 1
+        ${Loop}
+        ${If} $2 == "${PRODUCT}64.dll"
+            ${ExitDo}
+        ${EndIf}
+        StrCpy $2 "${PRODUCT}64.dll"
+    ${Loop}
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+!macroend
+!insertmacro RELEASE_HOOKS_FUNCTION ""
+!insertmacro RELEASE_HOOKS_FUNCTION "un."
+
 ; A running program (and its 64-bit helper) is asked to end with "-QUIT" and waited for, so that
 ; no window stays hidden in the tray and no hook library stays loaded while files are replaced
 ; or removed. When it does not end, the user may retry or cancel; a silent run cancels.
@@ -269,7 +303,7 @@ retry:
     FindWindow $1 "PWHelper64Window" ""
     ${If} $0 = 0
     ${AndIf} $1 = 0
-        Goto done
+        Goto release
     ${EndIf}
     DetailPrint "Ending the running ${PRODUCT}..."
     StrCpy $3 0
@@ -323,7 +357,8 @@ retry:
         SetErrorLevel 3
         Abort
     ${EndIf}
-done:
+release:
+    Call ${prefix}ReleaseHookLibraries
     Pop $5
     Pop $4
     Pop $3
@@ -338,6 +373,11 @@ FunctionEnd
 ; Replaces a file that may still be mapped by another process (a hook library stays loaded in
 ; other programs until they next receive a message): a file that cannot be deleted is renamed
 ; out of the way and removed at the next restart.
+!macro PW_REMOVE_FILE path
+    Delete /REBOOTOK "${path}"
+    Delete /REBOOTOK "${path}.old"
+!macroend
+
 !macro PW_PUT_FILE name source
     Delete "$OUTDIR\${name}"
     ${If} ${FileExists} "$OUTDIR\${name}"
@@ -384,12 +424,11 @@ Function .onInit
 FunctionEnd
 
 Function InstallFolderLeave
-    Push $INSTDIR
-    Push ${MAX_PROGRAM_FOLDER}
+    StrCpy $FolderToCheck $INSTDIR
+    StrCpy $FolderMaxLength ${MAX_PROGRAM_FOLDER}
     Call CheckFolder
-    Pop $0
-    ${If} $0 != ""
-        MessageBox MB_OK|MB_ICONEXCLAMATION $0
+    ${If} $FolderError != ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION $FolderError
         Abort
     ${EndIf}
 FunctionEnd
@@ -475,12 +514,11 @@ Function DataFolderLeave
     Push $1
     Call TrimFolder
     Pop $1
-    Push $1
-    Push ${MAX_DATA_PATH}
+    StrCpy $FolderToCheck $1
+    StrCpy $FolderMaxLength ${MAX_DATA_PATH}
     Call CheckFolder
-    Pop $0
-    ${If} $0 != ""
-        MessageBox MB_OK|MB_ICONEXCLAMATION $0
+    ${If} $FolderError != ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION $FolderError
         Abort
     ${EndIf}
     StrCpy $UseDataPath 1
@@ -515,20 +553,18 @@ FunctionEnd
 Section "${PRODUCT}" SecProgram
     SectionIn RO
     ; Silent installs skip the pages, so their folders are checked here.
-    Push $INSTDIR
-    Push ${MAX_PROGRAM_FOLDER}
+    StrCpy $FolderToCheck $INSTDIR
+    StrCpy $FolderMaxLength ${MAX_PROGRAM_FOLDER}
     Call CheckFolder
-    Pop $0
-    ${If} $0 == ""
+    ${If} $FolderError == ""
     ${AndIf} $UseDataPath = 1
-        Push $DataPath
-        Push ${MAX_DATA_PATH}
+        StrCpy $FolderToCheck $DataPath
+        StrCpy $FolderMaxLength ${MAX_DATA_PATH}
         Call CheckFolder
-        Pop $0
     ${EndIf}
-    ${If} $0 != ""
-        MessageBox MB_OK|MB_ICONSTOP $0 /SD IDOK
-        DetailPrint $0
+    ${If} $FolderError != ""
+        MessageBox MB_OK|MB_ICONSTOP $FolderError /SD IDOK
+        DetailPrint $FolderError
         SetErrorLevel 2
         Abort
     ${EndIf}
@@ -614,7 +650,8 @@ Function un.RemoveSettingsPage
     Call un.UserDataFolder
     Pop $1
     ${NSD_CreateLabel} 0 0 100% 20u \
-        "Your settings are kept, so that a new installation of ${PRODUCT} finds them again. \
+        "Unless you tick the box below, your settings are kept, so that a new installation of \
+        ${PRODUCT} finds them again. \
         They are in this folder:"
     Pop $0
     ${NSD_CreateLabel} 12u 22u 288u 10u "$1"
@@ -652,7 +689,7 @@ Section "Uninstall"
     !insertmacro PW_REMOVE_FILES
     RMDir "$INSTDIR\Init"
     Delete "$INSTDIR\Uninstall.exe"
-    RMDir "$INSTDIR"
+    RMDir /REBOOTOK "$INSTDIR"
 
     !insertmacro MUI_STARTMENU_GETFOLDER Application $StartMenuFolder
     Delete "$SMPROGRAMS\$StartMenuFolder\${PRODUCT}.lnk"
@@ -665,4 +702,9 @@ Section "Uninstall"
     DeleteRegValue HKLM "${RECORD_KEY}" "${PRODUCT}"
     DeleteRegKey /ifempty HKLM "${RECORD_KEY}"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+    ${If} ${RebootFlag}
+        MessageBox MB_OK|MB_ICONINFORMATION "Some of ${PRODUCT}'s files are still in use by other \
+            programs. Windows removes them when it restarts." /SD IDOK
+    ${EndIf}
 SectionEnd
