@@ -15,10 +15,11 @@
 #include "framework/CommandLine.h"
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/MessageBox.h"
 #include "framework/win32/MessageLoop.h"
-#include "framework/win32/SystemMessageBox.h"
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/Hooks.h"
+#include "update/win32/MessageBoxDialog.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ void Shutdown(int exitCode) {
 }  // namespace
 
 int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
+    SetMessageBoxDialogProc(MessageBoxDlgProc);  // the start-up errors already use it
     if (g_app.Init(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
                    showCommand) != 0)
         return 0;

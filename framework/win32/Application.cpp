@@ -16,7 +16,7 @@
 #include "framework/win32/DataFolderWait.h"
 #include "framework/win32/InstallFolders.h"
 #include "framework/win32/MessageLoop.h"
-#include "framework/win32/SystemMessageBox.h"
+#include "framework/win32/MessageBox.h"
 
 CApplication g_app;
 

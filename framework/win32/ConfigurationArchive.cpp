@@ -15,7 +15,7 @@
 #include "framework/win32/DataFiles.h"
 #include "framework/win32/FileFinder.h"
 #include "framework/win32/MessageLoop.h"
-#include "framework/win32/SystemMessageBox.h"
+#include "framework/win32/MessageBox.h"
 
 namespace {
 

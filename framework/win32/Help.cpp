@@ -8,7 +8,7 @@
 
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
-#include "framework/win32/SystemMessageBox.h"
+#include "framework/win32/MessageBox.h"
 
 namespace {
 

@@ -57,11 +57,10 @@ class MessageBoxWatcher {
               WaitFor(
                   [this] {
                       HWND box = FindTopWindow("#32770", nullptr, GetCurrentProcessId());
-                      if (!box) return false;
-                      // The box may be found before its text is in place.
-                      char text[1024] = {};
-                      if (GetDlgItemTextA(box, 0xFFFF, text, sizeof(text)) == 0) return false;
-                      text_ = text;
+                      // The box may be found before it is laid out and shown.
+                      if (!box || !IsWindowVisible(box)) return false;
+                      text_ = MessageBoxText(box);
+                      if (text_.empty()) return false;
                       PostMessageA(box, WM_COMMAND, IDOK, 0);
                       return true;
                   },

@@ -95,11 +95,15 @@ TEST(Instance, WithoutAnInstallationRecordTheStartShowsErrorF016AndEnds) {
     WaitFor([&] {
         texts.all.clear();
         EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
-        return texts.all.find("0000F016") != std::string::npos;
+        return IsWindowVisible(box) && texts.all.find("0000F016") != std::string::npos;
     });
     EXPECT_NE(texts.all.find("Error initializing the application!\nError code 0x0000F016."),
               std::string::npos)
         << texts.all;
+    EXPECT_EQ(MessageBoxText(box), "Error initializing the application!\nError code 0x0000F016.")
+        << "the framework's own box, its two lines in their two text controls";
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, IDOK)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, IDCANCEL)));
     EXPECT_TRUE(program.Running()) << "the process waits for the message to be read";
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(program.WaitForExit());

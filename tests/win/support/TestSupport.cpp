@@ -105,6 +105,19 @@ HWND WaitForWindow(const char* className, const char* title, DWORD processId, DW
     return found;
 }
 
+std::string MessageBoxText(HWND box) {
+    char text[2048] = {};
+    HWND first = GetDlgItem(box, 51002);
+    if (!first) return std::string();
+    GetWindowTextA(first, text, sizeof(text));
+    std::string all = text;
+    if (HWND further = GetDlgItem(box, 51003)) {
+        GetWindowTextA(further, text, sizeof(text));
+        all += std::string("\n") + text;
+    }
+    return all;
+}
+
 TempFolder::TempFolder() {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);

@@ -35,6 +35,9 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
 HWND FindTopWindow(const char* className, const char* title, DWORD processId = 0);
 HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0,
                    DWORD timeoutMs = 20000);
+// The text a framework message box shows: its first line, then "\n" and its further lines when
+// it has them. Empty for a window that is no such box.
+std::string MessageBoxText(HWND box);
 
 // A folder of its own under the temporary folder, removed with everything in it at the end.
 class TempFolder {
