@@ -176,6 +176,16 @@ TEST(Instance, ACommandLineOver1039CharactersIsCutThere) {
     EXPECT_EQ(command, arguments.substr(0, 1039) + '\0');
 }
 
+bool VisualThemeActive() {
+    HMODULE theme = LoadLibraryA("uxtheme.dll");
+    if (!theme) return false;
+    auto isThemeActive = reinterpret_cast<BOOL(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(theme, "IsThemeActive")));
+    const bool active = isThemeActive && isThemeActive();
+    FreeLibrary(theme);
+    return active;
+}
+
 TEST(Instance, ANormalEndSavesTheFrameworkSettings) {
     ProgramUnderTest program;
     ASSERT_TRUE(program.Start());
@@ -186,8 +196,11 @@ TEST(Instance, ANormalEndSavesTheFrameworkSettings) {
     std::string settings;
     ASSERT_TRUE(ReadFileBytes(program.DataFolder().File("(NRX)App.nxp"), &settings));
     ASSERT_EQ(settings.size(), 33u);
-    EXPECT_EQ(settings.substr(0, 9), std::string("\0\0\0\0\1\0\0\0\xFF", 9))
-        << "language 0, data format version 1, colour scheme not yet chosen";
+    EXPECT_EQ(settings.substr(0, 8), std::string("\0\0\0\0\1\0\0\0", 8))
+        << "language 0, data format version 1";
+    // The first palette computation replaces "not yet chosen" (255) by "Default" under an active
+    // visual theme and by "None" without one.
+    EXPECT_EQ(static_cast<unsigned char>(settings[8]), VisualThemeActive() ? 1 : 0);
 }
 
 }  // namespace
