@@ -84,7 +84,8 @@ if(PW_TARGET STREQUAL "win64")
   # Deliverables: the helper and its hook library.
   set_target_properties(TestWindow PROPERTIES OUTPUT_NAME TestWindow64)
   pw_glob(PW_HELPER_SOURCES helper64)
-  add_executable(Panewright64 WIN32 ${PW_HELPER_SOURCES} ${CMAKE_SOURCE_DIR}/resources/Helper64.rc)
+  add_executable(Panewright64 WIN32 ${PW_HELPER_SOURCES} ${CMAKE_SOURCE_DIR}/hooklib/win32/HookSet.cpp
+                              ${CMAKE_SOURCE_DIR}/resources/Helper64.rc)
   target_link_options(Panewright64 PRIVATE ${PW_STATIC_RUNTIME})
   target_link_libraries(Panewright64 PRIVATE user32)
   add_dependencies(Panewright64 PanewrightHooks pw_resources)

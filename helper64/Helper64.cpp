@@ -1,6 +1,9 @@
 // The 64-bit helper: installs the hook procedures of Panewright64.dll for the desktop's 64-bit
-// processes when the program asks for them with HM_SETHOOKS, and ends on WM_QUIT.
+// processes when the program asks for them with HM_SETHOOKS, and ends on WM_QUIT, or when the
+// process that started it has ended without sending it.
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/HookSet.h"
@@ -24,6 +27,36 @@ LRESULT CALLBACK HelperWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The process that started this one (the program), opened to see it end; null when it is gone
+// already or cannot be opened.
+HANDLE OpenStarter() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD self = GetCurrentProcessId(), parent = 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent ? OpenProcess(SYNCHRONIZE, FALSE, parent) : nullptr;
+}
+
+// Dispatches messages until WM_QUIT or until the starter ends. A program that was killed cannot
+// take the hooks away; without this the helper would keep them, and report every new 64-bit
+// window, until the next start of the program.
+void RunUntilQuitOrStarterEnds(HANDLE starter) {
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            DispatchMessageA(&message);
+        }
+        DWORD waited =
+            MsgWaitForMultipleObjects(starter ? 1 : 0, &starter, FALSE, INFINITE, QS_ALLINPUT);
+        if (starter && waited == WAIT_OBJECT_0) return;
+    }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -45,8 +78,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                   0, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
 
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    HANDLE starter = OpenStarter();
+    RunUntilQuitOrStarterEnds(starter);
+    if (starter) CloseHandle(starter);
     g_hooks.Apply(g_hookLibrary, 0);
     DestroyWindow(window);
     FreeLibrary(g_hookLibrary);

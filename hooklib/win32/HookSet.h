@@ -1,51 +1,59 @@
-// The four system hooks and the bit of the hook set mask that asks for each, shared by the
-// program (32-bit processes) and the 64-bit helper (64-bit processes).
+// The four hooks of the hook set and the bit of the hook set mask that asks for each, shared by
+// the program (processes of its own bitness) and the 64-bit helper (64-bit processes).
+//
+// The hooks are set per thread, on the threads of the hooker's own bitness that own top-level
+// windows, never for the whole desktop. A global hook from a library of the other bitness stands
+// in the same chain as ours: Windows calls it for every hooked message in the context of the
+// thread that set it (a cross-process round trip that every program on the machine pays), and
+// Wine, which cannot load its library, ends the chain there, so the hooks behind it are never
+// called for that window (the program's own hooks, for 32-bit windows, once the helper had set
+// its hooks after the program's). Threads are learned from the windows open when the hooks are
+// set and, later, from an out-of-context event hook for window creation, which needs no library
+// in the other process and reaches the hooker asynchronously.
 #pragma once
 #include <windows.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "hooklib/HookMessages.h"
 
 class CHookSet {
   public:
     CHookSet() = default;
-    ~CHookSet() { Apply(nullptr, 0); }
+    ~CHookSet();
     CHookSet(const CHookSet&) = delete;
     CHookSet& operator=(const CHookSet&) = delete;
 
-    // Installs (thread id 0, all threads of the desktop) and removes hooks until they match the
-    // mask; the procedures are looked up in the library by their exported names. False when an
-    // installation made in this call failed.
-    bool Apply(HMODULE library, uint32_t mask) {
-        bool ok = true;
-        for (Slot& slot : slots_) {
-            bool wanted = (mask & slot.maskBit) != 0;
-            if (wanted && !slot.handle) {
-                auto procedure = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
-                                               GetProcAddress(library, slot.procName)))
-                                         : nullptr;
-                slot.handle =
-                    procedure ? SetWindowsHookExA(slot.type, procedure, library, 0) : nullptr;
-                if (!slot.handle) ok = false;
-            } else if (!wanted && slot.handle) {
-                UnhookWindowsHookEx(slot.handle);
-                slot.handle = nullptr;
-            }
-        }
-        return ok;
-    }
+    // Installs and removes hooks until every thread of this process's bitness that owns a
+    // top-level window holds the hooks the mask names; later threads get them when they create
+    // their first top-level window. The procedures are looked up in the library by their
+    // exported names. False when the library lacks a procedure the mask needs or window creation
+    // cannot be watched. One hook set per process watches at a time.
+    bool Apply(HMODULE library, uint32_t mask);
 
   private:
-    struct Slot {
-        int type;
-        const char* procName;
-        uint32_t maskBit;
-        HHOOK handle;
+    struct Thread {
+        DWORD id;
+        HANDLE handle;   // to see the thread end (its hooks then go with it); may be null
+        DWORD hookedAt;  // tick count when its hooks were set
+        HHOOK hooks[4];
     };
-    // In installation order: the call-window-return hook goes in before the mouse hook.
-    Slot slots_[4] = {
-        {WH_SHELL, "_ShellProc@12", HOOKSET_SHELL, nullptr},
-        {WH_CALLWNDPROC, "_CallWndProc@12", HOOKSET_CALLWND, nullptr},
-        {WH_CALLWNDPROCRET, "_CallWndProcRet@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
-        {WH_MOUSE, "_MouseProc@12", HOOKSET_CALLWNDRET_MOUSE, nullptr},
-    };
+
+    static void CALLBACK OnWindowCreated(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+                                         LONG child, DWORD, DWORD eventTime);
+    void WindowCreated(HWND window, DWORD eventTime);
+    // The entry of a live thread with that id, or null; entries of ended threads are dropped.
+    Thread* Find(DWORD threadId);
+    // Hooks the thread that owns the window if it runs in a process of this bitness.
+    Thread* HookThreadOf(HWND window);
+    void ApplyToThread(Thread& thread);
+    void Release(Thread& thread);
+    static BOOL CALLBACK HookWindowThread(HWND window, LPARAM self);
+
+    HMODULE library_ = nullptr;
+    uint32_t mask_ = 0;
+    HOOKPROC procedures_[4] = {};
+    HWINEVENTHOOK watcher_ = nullptr;
+    std::vector<Thread> threads_;
 };

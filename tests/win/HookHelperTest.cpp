@@ -155,6 +155,42 @@ TEST_F(Helper64, ProgramHandshakeIsAcknowledgedAndStopHelperEndsIt) {
     FreeLibrary(library);
 }
 
+// The program's hooks and the helper's at once, the helper's set last as at every start: windows
+// of the program's bitness and 64-bit windows are each reported, created, moved, closing and
+// destroyed. (Hooks of both bitnesses in one global chain hid the program's windows: the system
+// could not load the helper's library standing first in that chain into a 32-bit process.)
+TEST_F(Helper64, WindowsOfBothBitnessesAreReportedBesideTheHelper) {
+    ASSERT_TRUE(InitAppForTests());
+    HWND helper = StartHelperProcess();
+    ASSERT_NE(helper, nullptr);
+    HMODULE library = LoadLibraryA((DistDir() + "\\Panewright.dll").c_str());
+    ASSERT_NE(library, nullptr);
+    SetHookLibrary(library);
+    UseHelper(true);
+    EXPECT_TRUE(SetHookMask(HOOKSET_SHELL | HOOKSET_CALLWND));
+
+    HookListener& listener = HookListener::Get();
+    TestWindowProcess own, wide;
+    ASSERT_TRUE(own.Start(Bits(), "title=Own x=120 y=130"));
+    ASSERT_TRUE(wide.Start(64, "title=Wide x=140 y=150"));
+    for (TestWindowProcess* test : {&own, &wide}) {
+        HWND window = test->Window();
+        EXPECT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(window), 0)) << listener.Describe();
+        SetWindowPos(window, nullptr, 200, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(listener.WaitFor(HM_WINDOWPOSCHANGED, W(window), 0)) << listener.Describe();
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(listener.WaitFor(HM_WINDOWCLOSING, W(window), 0)) << listener.Describe();
+        EXPECT_TRUE(listener.WaitFor(HM_WINDOWDESTROYED, W(window), 0)) << listener.Describe();
+    }
+
+    EXPECT_TRUE(SetHookMask(0));
+    StopHelper();
+    EXPECT_TRUE(helper_.WaitForExit());
+    UseHelper(false);
+    SetHookLibrary(nullptr);
+    FreeLibrary(library);
+}
+
 // Without an acknowledgment the hand-shake fails after its attempts instead of hanging: no helper
 // at all, a window of the helper's class that answers something else, and one that never answers.
 TEST_F(Helper64, HandshakeFailsWithoutAnAcknowledgment) {
@@ -207,9 +243,10 @@ TEST_F(Helper64, StartHelperReportsAMissingHelper) {
 
 // The program with a helper at its side: a 64-bit build of the program starts none but hands its
 // hook set to one that runs, so the hand-shake of the real start-up and shutdown is seen here.
-// Each new window of a 64-bit process is then reported twice, by the program's hooks and by the
-// helper's; after the program ends, the helper holds no hooks any more.
+// Each new window of a 64-bit process is then reported by the program's hooks and by the
+// helper's (at least twice); after the program ends, the helper holds no hooks any more.
 TEST_F(Helper64, ProgramHandsItsHookSetToARunningHelper) {
+    if (ProgramNeedsHelper()) GTEST_SKIP() << "the program under test starts a helper of its own";
     HWND helper = StartHelperProcess();
     ASSERT_NE(helper, nullptr);
     HookListener& listener = HookListener::Get();
@@ -225,7 +262,7 @@ TEST_F(Helper64, ProgramHandsItsHookSetToARunningHelper) {
     TestWindowProcess first;
     ASSERT_TRUE(first.Start(64, "title=First"));
     EXPECT_TRUE(WaitFor([&] {
-        return listener.Count(HM_WINDOWCREATED, W(first.Window()), 0) == 2;
+        return listener.Count(HM_WINDOWCREATED, W(first.Window()), 0) >= 2;
     })) << listener.Describe();
 
     PostMessageA(main, FM_QUIT, 0, 0);

@@ -61,7 +61,7 @@ TEST_F(HookInstall, ShellHookAloneReportsCreationAndDestructionButNoMoves) {
     ASSERT_TRUE(SetHookMask(HOOKSET_SHELL));
     EXPECT_EQ(InstalledHookMask(), HOOKSET_SHELL);
     TestWindowProcess notepad;
-    ASSERT_TRUE(notepad.Start(64, kNotepad));
+    ASSERT_TRUE(notepad.Start(Bits(), kNotepad));
     HookListener& listener = HookListener::Get();
     EXPECT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(notepad.Window()), 0)) << listener.Describe();
 
@@ -75,7 +75,7 @@ TEST_F(HookInstall, ShellHookAloneReportsCreationAndDestructionButNoMoves) {
 TEST_F(HookInstall, CompatibilityHookReportsMovesAndClosing) {
     ASSERT_TRUE(SetHookMask(HOOKSET_SHELL | HOOKSET_CALLWND));
     TestWindowProcess notepad;
-    ASSERT_TRUE(notepad.Start(64, kNotepad));
+    ASSERT_TRUE(notepad.Start(Bits(), kNotepad));
     HookListener& listener = HookListener::Get();
     ASSERT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(notepad.Window()), 0)) << listener.Describe();
     listener.Clear();
@@ -93,7 +93,7 @@ TEST_F(HookInstall, MaskChangesTakeEffectAtOnce) {
     HookListener& listener = HookListener::Get();
     ASSERT_TRUE(SetHookMask(HOOKSET_SHELL));
     TestWindowProcess first;
-    ASSERT_TRUE(first.Start(64, "title=First"));
+    ASSERT_TRUE(first.Start(Bits(), "title=First"));
     HWND window = first.Window();
     ASSERT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(window), 0)) << listener.Describe();
 
@@ -118,7 +118,7 @@ TEST_F(HookInstall, MaskChangesTakeEffectAtOnce) {
     ASSERT_TRUE(SetHookMask(0));
     EXPECT_EQ(InstalledHookMask(), 0u);
     TestWindowProcess second;
-    ASSERT_TRUE(second.Start(64, "title=Second"));
+    ASSERT_TRUE(second.Start(Bits(), "title=Second"));
     // The window exists and was shown before its program wrote its handle, so a report of it
     // would already be queued.
     EXPECT_EQ(listener.CountFor(HM_WINDOWCREATED, second.Window()), 0) << listener.Describe();
@@ -174,7 +174,7 @@ TEST_F(HookInstall, RightClickOnAMinimizeButtonIsSwallowedAndReported) {
     TempFolder folder;
     std::string log = folder.File("mouse.log");
     TestWindowProcess test;
-    ASSERT_TRUE(test.Start(64, "x=200 y=200 w=400 h=300 \"log=" + log + "\""));
+    ASSERT_TRUE(test.Start(Bits(), "x=200 y=200 w=400 h=300 \"log=" + log + "\""));
     HWND window = test.Window();
     SetForegroundWindow(window);
     POINT button;
@@ -216,7 +216,7 @@ TEST_F(HookInstall, WithoutTheTraySwitchTheWindowGetsItsRightClick) {
     TempFolder folder;
     std::string log = folder.File("mouse.log");
     TestWindowProcess test;
-    ASSERT_TRUE(test.Start(64, "x=220 y=220 w=400 h=300 \"log=" + log + "\""));
+    ASSERT_TRUE(test.Start(Bits(), "x=220 y=220 w=400 h=300 \"log=" + log + "\""));
     SetForegroundWindow(test.Window());
     POINT button;
     ASSERT_TRUE(MinimizeButtonPoint(test.Window(), &button));
@@ -231,7 +231,7 @@ TEST_F(HookInstall, WithoutTheTraySwitchTheWindowGetsItsRightClick) {
     EXPECT_EQ(HookListener::Get().CountFor(HM_MINBUTTONRCLICK, test.Window()), 0);
 }
 
-// The real program (the 64-bit build here) installs the hooks at start and takes them away when
+// The real program installs the hooks at start and takes them away when
 // it ends.
 TEST(ProgramHooks, ProgramReportsNewWindowsWhileItRuns) {
     HookListener& listener = HookListener::Get();
@@ -247,7 +247,7 @@ TEST(ProgramHooks, ProgramReportsNewWindowsWhileItRuns) {
     ASSERT_NE(main, nullptr);
 
     TestWindowProcess notepad;
-    ASSERT_TRUE(notepad.Start(64, kNotepad));
+    ASSERT_TRUE(notepad.Start(Bits(), kNotepad));
     // The topmost listener is found before the program's own main window.
     EXPECT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(notepad.Window()), 0)) << listener.Describe();
     PostMessageA(notepad.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -259,7 +259,7 @@ TEST(ProgramHooks, ProgramReportsNewWindowsWhileItRuns) {
     EXPECT_EQ(program.Process().ExitCode(), 0u);
 
     TestWindowProcess later;
-    ASSERT_TRUE(later.Start(64, kNotepad));
+    ASSERT_TRUE(later.Start(Bits(), kNotepad));
     EXPECT_EQ(listener.CountFor(HM_WINDOWCREATED, later.Window()), 0)
         << "a hook outlived the program: " << listener.Describe();
 }

@@ -34,6 +34,11 @@ bool CanRun32Bit() {
     return known == 1;
 }
 
+bool ProgramNeedsHelper() {
+    BOOL wow64 = FALSE;
+    return Bits() == 32 && IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
 std::string TestWindowExe(int bits) {
     if (bits == 64) return std::string(PW_BUILD_ROOT) + "\\win64\\TestWindow64.exe";
     return CanRun32Bit() ? std::string(PW_BUILD_ROOT) + "\\win32\\TestWindow32.exe" : "";
@@ -190,6 +195,24 @@ ChildProcess::~ChildProcess() {
     Kill();
 }
 
+// Every process a test starts, and every process those start (the helper, an Explorer window),
+// belongs to one job that ends them all when the test process goes, even when it crashed and
+// could not end them itself: a program left running would spoil the tests after it.
+static HANDLE TestJob() {
+    static HANDLE job = [] {
+        HANDLE created = CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created && !SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
+                                                sizeof(limits))) {
+            CloseHandle(created);
+            created = nullptr;
+        }
+        return created;
+    }();
+    return job;
+}
+
 bool ChildProcess::Start(const std::string& commandLine, int showCommand) {
     Kill();
     STARTUPINFOA startup = {sizeof(startup)};
@@ -197,8 +220,12 @@ bool ChildProcess::Start(const std::string& commandLine, int showCommand) {
     startup.wShowWindow = static_cast<WORD>(showCommand);
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
-    return CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info_) != 0;
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &info_))
+        return false;
+    if (HANDLE job = TestJob()) AssignProcessToJobObject(job, info_.hProcess);
+    ResumeThread(info_.hThread);
+    return true;
 }
 
 bool ChildProcess::WaitForExit(DWORD timeoutMs) {

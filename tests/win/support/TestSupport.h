@@ -18,6 +18,10 @@ bool CanRun32Bit();
 inline int Bits() {
     return sizeof(void*) * 8;
 }
+// Whether the program under test (built like this test program) starts the 64-bit helper: a
+// 32-bit program on 64-bit Windows does; the 64-bit build of the program believes it runs on
+// 32-bit Windows and does not.
+bool ProgramNeedsHelper();
 // A window handle as the wParam or lParam of a message.
 inline WPARAM W(HWND window) {
     return reinterpret_cast<WPARAM>(window);

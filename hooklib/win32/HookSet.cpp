@@ -1,0 +1,184 @@
+#include "hooklib/win32/HookSet.h"
+
+namespace {
+
+struct Slot {
+    int type;
+    const char* procName;
+    uint32_t maskBit;
+};
+// In installation order: the call-window-return hook goes in before the mouse hook.
+const Slot kSlots[4] = {
+    {WH_SHELL, "_ShellProc@12", HOOKSET_SHELL},
+    {WH_CALLWNDPROC, "_CallWndProc@12", HOOKSET_CALLWND},
+    {WH_CALLWNDPROCRET, "_CallWndProcRet@12", HOOKSET_CALLWNDRET_MOUSE},
+    {WH_MOUSE, "_MouseProc@12", HOOKSET_CALLWNDRET_MOUSE},
+};
+
+// How long after a thread's hooks were set its new windows are still reported by the watcher.
+constexpr DWORD kFreshHooksMs = 2000;
+
+// The hook set whose watcher runs; event procedures carry no context of their own.
+CHookSet* g_watching;
+
+using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
+
+IsWow64Fn IsWow64Function() {
+    static IsWow64Fn function = reinterpret_cast<IsWow64Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+    return function;
+}
+
+// A process has this process's bitness when both or neither run under WOW64. A system without
+// IsWow64Process has one bitness only. A process that cannot be opened is left alone, as a global
+// hook would leave it.
+bool SameBitness(DWORD processId) {
+    if (processId == GetCurrentProcessId()) return true;
+    IsWow64Fn isWow64 = IsWow64Function();
+    if (!isWow64) return true;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
+    if (!process) return false;
+    BOOL self = FALSE, other = FALSE;
+    bool known = isWow64(GetCurrentProcess(), &self) && isWow64(process, &other);
+    CloseHandle(process);
+    return known && !self == !other;
+}
+
+bool IsTopLevel(HWND window) {
+    return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
+}
+
+}  // namespace
+
+CHookSet::~CHookSet() {
+    Apply(nullptr, 0);
+}
+
+bool CHookSet::Apply(HMODULE library, uint32_t mask) {
+    library_ = library;
+    mask_ = mask;
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+        procedures_[i] = nullptr;
+        if (!(mask & kSlots[i].maskBit)) continue;
+        if (library)
+            procedures_[i] = reinterpret_cast<HOOKPROC>(
+                reinterpret_cast<void*>(GetProcAddress(library, kSlots[i].procName)));
+        if (!procedures_[i]) ok = false;
+    }
+
+    if (mask && !watcher_ && (!g_watching || g_watching == this)) {
+        watcher_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,
+                                   OnWindowCreated, 0, 0, WINEVENT_OUTOFCONTEXT);
+        if (watcher_) g_watching = this;
+    }
+    if (mask && !watcher_) ok = false;
+    if (!mask && watcher_) {
+        UnhookWinEvent(watcher_);
+        watcher_ = nullptr;
+        g_watching = nullptr;
+    }
+
+    if (mask) EnumWindows(HookWindowThread, reinterpret_cast<LPARAM>(this));
+    for (size_t i = 0; i < threads_.size();) {
+        ApplyToThread(threads_[i]);
+        bool unhooked = true;
+        for (HHOOK hook : threads_[i].hooks) unhooked = unhooked && !hook;
+        if (unhooked) {
+            Release(threads_[i]);
+            threads_.erase(threads_.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+    return ok;
+}
+
+void CHookSet::ApplyToThread(Thread& thread) {
+    for (int i = 0; i < 4; ++i) {
+        HHOOK& hook = thread.hooks[i];
+        if (procedures_[i] && !hook) {
+            // A thread that ended or that this process may not hook keeps none; that is no
+            // failure of the hook set, as a global hook would not reach it either.
+            hook = SetWindowsHookExA(kSlots[i].type, procedures_[i], library_, thread.id);
+        } else if (!procedures_[i] && hook) {
+            UnhookWindowsHookEx(hook);
+            hook = nullptr;
+        }
+    }
+}
+
+void CHookSet::Release(Thread& thread) {
+    for (HHOOK& hook : thread.hooks) {
+        if (hook) UnhookWindowsHookEx(hook);
+        hook = nullptr;
+    }
+    if (thread.handle) CloseHandle(thread.handle);
+    thread.handle = nullptr;
+}
+
+CHookSet::Thread* CHookSet::Find(DWORD threadId) {
+    // A thread id is reused once its thread has ended: an ended thread's entry goes (its hooks
+    // went with the thread).
+    for (size_t i = 0; i < threads_.size();) {
+        Thread& thread = threads_[i];
+        if (thread.handle && WaitForSingleObject(thread.handle, 0) == WAIT_OBJECT_0) {
+            CloseHandle(thread.handle);
+            threads_.erase(threads_.begin() + i);
+        } else if (thread.id == threadId) {
+            return &thread;
+        } else {
+            ++i;
+        }
+    }
+    return nullptr;
+}
+
+CHookSet::Thread* CHookSet::HookThreadOf(HWND window) {
+    DWORD processId = 0;
+    DWORD threadId = GetWindowThreadProcessId(window, &processId);
+    if (!threadId) return nullptr;
+    if (Thread* known = Find(threadId)) return known;
+    if (!SameBitness(processId)) return nullptr;
+    Thread thread = {};
+    thread.id = threadId;
+    thread.handle = OpenThread(SYNCHRONIZE, FALSE, threadId);
+    thread.hookedAt = GetTickCount();
+    ApplyToThread(thread);
+    bool hooked = false;
+    for (HHOOK hook : thread.hooks) hooked = hooked || hook;
+    if (!hooked) {
+        Release(thread);
+        return nullptr;
+    }
+    threads_.push_back(thread);
+    return &threads_.back();
+}
+
+BOOL CALLBACK CHookSet::HookWindowThread(HWND window, LPARAM self) {
+    reinterpret_cast<CHookSet*>(self)->HookThreadOf(window);
+    return TRUE;
+}
+
+void CALLBACK CHookSet::OnWindowCreated(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+                                        LONG child, DWORD, DWORD eventTime) {
+    if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+    if (g_watching && window) g_watching->WindowCreated(window, eventTime);
+}
+
+void CHookSet::WindowCreated(HWND window, DWORD eventTime) {
+    if (!mask_ || !IsTopLevel(window)) return;
+    Thread* thread = HookThreadOf(window);
+    if (!thread || !(mask_ & HOOKSET_SHELL) || !thread->hooks[0]) return;
+    // The shell hook of a thread reports the windows the thread makes once the thread knows of
+    // the hook; a thread learns of new hooks only when it next asks for messages (Wine), so the
+    // windows it makes in one go with its first one, learned from this event, would be missed.
+    // Those are reported here as the shell hook would have: unowned top-level windows made
+    // before the thread's hooks were set or soon after. One of them may then be reported twice,
+    // which only makes the program match it once more.
+    if (static_cast<LONG>(eventTime - thread->hookedAt) > static_cast<LONG>(kFreshHooksMs)) return;
+    if (GetWindow(window, GW_OWNER)) return;
+    if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
+        PostMessageA(main, HM_WINDOWCREATED, reinterpret_cast<WPARAM>(window), 0);
+}
