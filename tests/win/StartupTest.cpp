@@ -30,18 +30,19 @@ namespace {
 
 // Visible top-level folder windows of the shell (Explorer's class on Windows, the file manager's
 // under Wine).
+// A named callback: on i686 a lambda does not convert to the stdcall WNDENUMPROC.
+BOOL CALLBACK AddFolderWindow(HWND window, LPARAM list) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (IsWindowVisible(window) &&
+        (!std::strcmp(name, "CabinetWClass") || !std::strcmp(name, "ExplorerWClass")))
+        reinterpret_cast<std::set<HWND>*>(list)->insert(window);
+    return TRUE;
+}
+
 std::set<HWND> FolderWindows() {
     std::set<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            char name[64] = {};
-            GetClassNameA(window, name, sizeof(name));
-            if (IsWindowVisible(window) &&
-                (!std::strcmp(name, "CabinetWClass") || !std::strcmp(name, "ExplorerWClass")))
-                reinterpret_cast<std::set<HWND>*>(list)->insert(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(AddFolderWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
