@@ -7,13 +7,18 @@ find_library(PW_MINIZIP_LIBRARY NAMES minizip REQUIRED)
 add_library(pw_minizip INTERFACE)
 target_link_libraries(pw_minizip INTERFACE ${PW_MINIZIP_LIBRARY} pw_zlib)
 
+# TLS of the HTTP client.
+find_package(OpenSSL REQUIRED)
+target_link_libraries(pw_core PUBLIC OpenSSL::SSL OpenSSL::Crypto)
+
 set(PW_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer)
 
-file(GLOB PW_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+file(GLOB PW_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp
+     ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp)
 # The core is compiled once more with sanitizers for the tests; the plain library serves benchmarks.
 add_library(pw_core_san STATIC ${PW_CORE_SOURCES})
 target_compile_options(pw_core_san PRIVATE ${PW_SANITIZE})
-target_link_libraries(pw_core_san PUBLIC pw_minizip pw_zlib)
+target_link_libraries(pw_core_san PUBLIC pw_minizip pw_zlib OpenSSL::SSL OpenSSL::Crypto)
 
 add_executable(unit_tests ${PW_UNIT_SOURCES})
 target_compile_options(unit_tests PRIVATE ${PW_SANITIZE})

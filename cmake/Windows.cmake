@@ -26,6 +26,8 @@ add_library(pw_openssl INTERFACE)
 target_include_directories(pw_openssl SYSTEM INTERFACE ${PW_DEPS_DIR}/include)
 target_link_libraries(pw_openssl INTERFACE ${PW_DEPS_DIR}/lib/libssl.a ${PW_DEPS_DIR}/lib/libcrypto.a
                       ws2_32 crypt32 bcrypt advapi32 user32 gdi32)
+# The HTTP client's TLS mode sits in the portable core.
+target_link_libraries(pw_core PUBLIC pw_openssl)
 
 # Windows test binaries run through Wine, only when CTest runs them.
 # Each build tree's parent folder holds its own Wine prefix ("wine"), so separate trees never share
@@ -75,6 +77,13 @@ target_link_libraries(pw_app PUBLIC pw_core pw_minizip pw_openssl
                       user32 gdi32 msimg32 kernel32 advapi32 shell32 comctl32 comdlg32 version
                       psapi ole32 oleaut32 uuid uxtheme wsock32 shlwapi)
 
+# Shows a dialog of the program on its own, for screenshots of the dialogs.
+add_executable(DialogPreview WIN32 ${CMAKE_SOURCE_DIR}/tests/programs/DialogPreview.cpp
+                                   ${PW_RESOURCE_FILE})
+target_link_options(DialogPreview PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(DialogPreview PRIVATE pw_app)
+add_dependencies(DialogPreview pw_resources)
+
 add_executable(Panewright WIN32 ${CMAKE_SOURCE_DIR}/engine/win32/WinMain.cpp ${PW_RESOURCE_FILE})
 target_link_options(Panewright PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(Panewright PRIVATE pw_app)
@@ -117,7 +126,9 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 include(GoogleTest)
 
 file(GLOB PW_WIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp
-     ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
+     ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp)
+# The HTTP client's tests run against the local server under Wine too.
+list(APPEND PW_WIN_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/unit/HttpClientTest.cpp)
 add_executable(win_tests ${PW_WIN_TEST_SOURCES} ${PW_RESOURCE_FILE})
 add_dependencies(win_tests pw_resources Panewright TestWindow)
 if(TARGET pw_help)

@@ -17,6 +17,7 @@
 #include "framework/win32/InstallFolders.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
+#include "update/win32/UpdateCheck.h"
 
 CApplication g_app;
 
@@ -294,7 +295,9 @@ int CApplication::InitBuiltInCommands() {
 }
 
 // The automatic update check is started here once it exists.
-void CApplication::InitUpdateCheck() {}
+void CApplication::InitUpdateCheck() {
+    AutoUpdateCheck();
+}
 
 LRESULT CALLBACK CApplication::PhantomWindowProc(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {

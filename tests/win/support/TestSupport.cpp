@@ -258,11 +258,14 @@ void ChildProcess::Kill() {
 static const char kRecordKey[] = "Software\\Tarnwell";
 static const char kRecordValue[] = "Panewright";
 
-bool WriteInstallRecord(const std::string& programFolder, const std::string& dataPath) {
+bool WriteInstallRecord(const std::string& programFolder, const std::string& dataPath,
+                        const std::string& versionFileUrl, const std::string& downloadPageUrl) {
     unsigned char record[1326] = {};
     if (!dataPath.empty()) record[16] = 1;
     std::strncpy(reinterpret_cast<char*>(record + 20), programFolder.c_str(), 259);
     std::strncpy(reinterpret_cast<char*>(record + 280), dataPath.c_str(), 259);
+    std::strncpy(reinterpret_cast<char*>(record + 800), versionFileUrl.c_str(), 259);
+    std::strncpy(reinterpret_cast<char*>(record + 1060), downloadPageUrl.c_str(), 259);
     HKEY key;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0,
                         KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -305,7 +308,7 @@ bool ProgramUnderTest::Start(const std::string& arguments, int showCommand) {
     if (!arguments.empty()) command += " " + arguments;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0) Sleep(500);
-        if (!WriteInstallRecord(DistDir(), data_.Path())) {
+        if (!WriteInstallRecord(DistDir(), data_.Path(), versionFileUrl)) {
             std::fprintf(stderr, "start: installation record not written (error %lu)\n",
                          GetLastError());
             continue;

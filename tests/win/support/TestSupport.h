@@ -83,8 +83,11 @@ class ChildProcess {
 };
 
 // The installation record the program reads from the registry (1326 bytes): program folder at
-// offset 20; with a data path the data-path flag is set and the path is at offset 280.
-bool WriteInstallRecord(const std::string& programFolder, const std::string& dataPath);
+// offset 20; with a data path the data-path flag is set and the path is at offset 280; the
+// addresses of the update check's version file and download page at offsets 800 and 1060.
+bool WriteInstallRecord(const std::string& programFolder, const std::string& dataPath,
+                        const std::string& versionFileUrl = "",
+                        const std::string& downloadPageUrl = "");
 void DeleteInstallRecord();
 
 // The real Panewright.exe with a data folder of its own.
@@ -98,6 +101,8 @@ class ProgramUnderTest {
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);
     ChildProcess& Process() { return process_; }
     const TempFolder& DataFolder() const { return data_; }
+    // Written into the installation record by Start; empty by default (no update check).
+    std::string versionFileUrl;
 
   private:
     TempFolder data_;

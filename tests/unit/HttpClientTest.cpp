@@ -1,0 +1,355 @@
+// The HTTP client against a real server on the loopback interface.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "tests/shared/LocalHttpServer.h"
+#include "update/CHttpRequest.h"
+
+using pwtest::HttpResponse;
+using pwtest::LocalHttpServer;
+using pwtest::ServerConnection;
+
+namespace {
+
+std::string Body(const CHttpRequest& request) {
+    return std::string(request.Response().begin(), request.Response().end());
+}
+
+// What the server sends: pieces with a pause after each, then it either closes or holds the
+// connection until the client closes it.
+struct Piece {
+    std::string bytes;
+    int pauseMs;
+};
+
+struct ResponseCase {
+    const char* name;
+    std::vector<Piece> pieces;
+    bool holdOpen;
+    int result;
+    const char* body;
+};
+
+}  // namespace
+
+TEST(HttpClient, ReadsResponsesAsTheServerSendsThem) {
+    const std::string header5 = "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n";
+    const ResponseCase cases[] = {
+        {"header and body in one write: the body bytes are pushed back",
+         {{header5 + "hello", 0}},
+         false,
+         HR_OK,
+         "hello"},
+        {"blank line split across two reads",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r", 150}, {"\nhello", 0}},
+         false,
+         HR_OK,
+         "hello"},
+        {"exact length returns without waiting for the close",
+         {{header5 + "hello", 0}},
+         true,
+         HR_OK,
+         "hello"},
+        {"no length: read until the close",
+         {{"HTTP/1.0 200 OK\r\n\r\nabc", 50}, {"def", 0}},
+         false,
+         HR_OK,
+         "abcdef"},
+        {"no length and no body byte",
+         {{"HTTP/1.0 200 OK\r\n\r\n", 0}},
+         false,
+         HR_NOT_RECEIVED,
+         ""},
+        {"length 0 is an empty body",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 0}},
+         true,
+         HR_OK,
+         ""},
+        {"body cut short of its length",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhello", 0}},
+         false,
+         HR_NOT_RECEIVED,
+         nullptr},
+        {"negative length counts as none",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nhello", 0}},
+         false,
+         HR_OK,
+         "hello"},
+        {"unparsable length counts as none",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: lots\r\n\r\nhello", 0}},
+         false,
+         HR_OK,
+         "hello"},
+        {"304", {{"HTTP/1.0 304 Not Modified\r\n\r\n", 0}}, false, HR_NOT_MODIFIED, nullptr},
+        {"404", {{"HTTP/1.0 404 Not Found\r\n\r\n", 0}}, false, HR_NOT_FOUND, nullptr},
+        {"503", {{"HTTP/1.0 503 Busy\r\n\r\n", 0}}, false, HR_SERVER_ERROR, nullptr},
+        {"302 without Location",
+         {{"HTTP/1.0 302 Found\r\n\r\n", 0}},
+         false,
+         HR_NO_LOCATION,
+         nullptr},
+        {"405 is treated as a redirect without Location",
+         {{"HTTP/1.0 405 Method Not Allowed\r\n\r\n", 0}},
+         false,
+         HR_NO_LOCATION,
+         nullptr},
+        {"407 from the server",
+         {{"HTTP/1.0 407 Proxy\r\n\r\n", 0}},
+         false,
+         HR_NO_LOCATION,
+         nullptr},
+        {"Location without //",
+         {{"HTTP/1.0 302 Found\r\nLocation: /relative\r\n\r\n", 0}},
+         false,
+         HR_BAD_URL,
+         nullptr},
+        {"nothing at all", {}, false, HR_NOT_RECEIVED, nullptr},
+    };
+    for (const ResponseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([&c](ServerConnection& connection, int) {
+            for (const Piece& piece : c.pieces) {
+                if (!connection.Send(piece.bytes)) return;
+                connection.Pause(piece.pauseMs);
+            }
+            if (c.holdOpen) connection.WaitForClientClose(20000);
+        });
+        ASSERT_TRUE(server.Listening());
+        CHttpRequest request;
+        // A client that waited for the close of a held connection would end by this time-out
+        // with 101 instead of the expected result.
+        request.Socket().SetInactivityTimeout(5000);
+        EXPECT_EQ(
+            request.Get(server.Url("/v.txt").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+            c.result);
+        if (c.body) {
+            EXPECT_EQ(Body(request), c.body);
+        }
+        EXPECT_FALSE(request.Socket().IsConnected());
+    }
+}
+
+TEST(HttpClient, SendsExactlyTheRequestLinesAndConnectsToThePortInTheUrl) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse("200 OK", "Content-Length: 5\r\n", "2.5.1"));
+    });
+    CHttpRequest request;
+    const std::string url = server.Url("/update/version.txt");
+    ASSERT_EQ(request.Get(url.c_str(), false, nullptr, nullptr, nullptr, 0, false), HR_OK);
+    EXPECT_EQ(Body(request), "2.5.1");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], "GET " + url + " HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                        std::to_string(server.Port()) + "\r\n\r\n");
+}
+
+TEST(HttpClient, CredentialsGoOnlyIntoTheAuthorizationLine) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse("200 OK", "Content-Length: 2\r\n", "ok"));
+    });
+    CHttpRequest request;
+    const std::string port = std::to_string(server.Port());
+    const std::string url = "http://urluser:urlsecret@127.0.0.1:" + port + "/x";
+    char since[64] = "";
+    ASSERT_EQ(
+        request.Get(url.c_str(), false, "Aladdin", "open sesame", since, sizeof(since), false),
+        HR_OK);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], "GET http://127.0.0.1:" + port +
+                                        "/x HTTP/1.0\r\nAuthorization: Basic "
+                                        "QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nHost: 127.0.0.1:" +
+                                        port + "\r\nIf-Modified-Since: \r\n\r\n");
+    EXPECT_EQ(std::string(request.LastUrl()).find("urlsecret"), std::string::npos);
+}
+
+TEST(HttpClient, LowerCaseLastModifiedIsCopiedWithoutLeadingSpaces) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse(
+            "200 OK", "last-modified:    Tue, 15 Nov 1994 08:12:31 GMT\r\nContent-Length: 1\r\n",
+            "x"));
+    });
+    CHttpRequest request;
+    char since[64] = "Mon, 14 Nov 1994 00:00:00 GMT";
+    ASSERT_EQ(
+        request.Get(server.Url("/").c_str(), false, nullptr, nullptr, since, sizeof(since), false),
+        HR_OK);
+    EXPECT_STREQ(since, "Tue, 15 Nov 1994 08:12:31 GMT");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_NE(server.Requests()[0].find("If-Modified-Since: Mon, 14 Nov 1994 00:00:00 GMT\r\n"),
+              std::string::npos);
+}
+
+TEST(HttpClient, FollowsARedirectToTheUrlInLocation) {
+    LocalHttpServer* self = nullptr;
+    LocalHttpServer server([&self](ServerConnection& connection, int index) {
+        if (index == 0)
+            connection.Send("HTTP/1.0 302 Found\r\nlocation:   " + self->Url("/final") +
+                            "\r\n\r\n");
+        else
+            connection.Send(HttpResponse("200 OK", "", "moved"));
+    });
+    self = &server;
+    CHttpRequest request;
+    ASSERT_EQ(request.Get(server.Url("/first").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_OK);
+    EXPECT_EQ(Body(request), "moved");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].substr(0, server.Requests()[1].find("\r\n")),
+              "GET " + server.Url("/final") + " HTTP/1.0");
+}
+
+TEST(HttpClient, UnreachableHostAndBadUrls) {
+    CHttpRequest request;
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(pwtest::UnusedLoopbackPort()) + "/";
+    EXPECT_EQ(request.Get(closed.c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_NO_CONNECTION);
+    EXPECT_EQ(request.Get("www.example.com/v.txt", false, nullptr, nullptr, nullptr, 0, false),
+              HR_BAD_URL);
+    EXPECT_EQ(request.Get("http://127.0.0.1:99999/", false, nullptr, nullptr, nullptr, 0, false),
+              HR_NO_CONNECTION);
+    const std::string tooLong = "http://127.0.0.1/" + std::string(1100, 'a');
+    EXPECT_EQ(request.Get(tooLong.c_str(), false, nullptr, nullptr, nullptr, 0, false), HR_BAD_URL);
+}
+
+TEST(HttpClient, SilenceEndsWithTheInactivityTimeOut) {
+    for (bool duringBody : {false, true}) {
+        SCOPED_TRACE(duringBody ? "during the body" : "during the header");
+        LocalHttpServer server([duringBody](ServerConnection& connection, int) {
+            if (duringBody) connection.Send("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+            connection.WaitForClientClose(30000);
+        });
+        CHttpRequest request;
+        request.Socket().SetInactivityTimeout(300);
+        EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+                  HR_NOT_RECEIVED);
+    }
+}
+
+namespace {
+CancelFlag g_cancel{0};
+// Raises the cancel flag as soon as the first body bytes have arrived.
+void CancelOnFirstBytes(int bytesSoFar, int) {
+    if (bytesSoFar > 0) g_cancel = 1;
+}
+}  // namespace
+
+TEST(HttpClient, CancelDuringTheBodyEndsWithTheCancelResult) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst bytes");
+        connection.WaitForClientClose(30000);
+    });
+    g_cancel = 0;
+    CHttpRequest request;
+    request.SetCancelFlag(&g_cancel);
+    request.Socket().progressCallback = CancelOnFirstBytes;
+    EXPECT_EQ(request.Get(server.Url("/").c_str(), true, nullptr, nullptr, nullptr, 0, false),
+              HR_CANCELLED);
+    EXPECT_EQ(g_cancel.load(), 1);
+}
+
+TEST(HttpClient, CancelBeforeConnectingEndsWithoutAConnection) {
+    LocalHttpServer server([](ServerConnection& connection, int) { connection.Send("x"); });
+    CancelFlag cancel{1};
+    CHttpRequest request;
+    request.SetCancelFlag(&cancel);
+    int result = request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false);
+    // A loopback connect may complete at once; then the cancel is seen by the first receive.
+    EXPECT_TRUE(result == HR_NO_CONNECTION || result == HR_CANCELLED) << result;
+}
+
+// A hostile server must not make the client reserve memory or time without bound.
+TEST(HttpClient, EndlessHeaderStopsAtTheHeaderBound) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send("HTTP/1.0 200 OK\r\nX-Filler: ");
+        const std::string chunk(4096, 'a');
+        for (int i = 0; i < 2048 && !connection.Stopping(); ++i)
+            if (!connection.Send(chunk)) return;
+    });
+    CHttpRequest request;
+    EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_NOT_RECEIVED);
+    EXPECT_LE(request.Response().capacity(), 4u * CHttpRequest::kMaxHeaderBytes);
+}
+
+TEST(HttpClient, HugeContentLengthIsRefusedWithoutReservingIt) {
+    for (const char* length : {"99999999999999999999", "4294967297", "2147483648", "17000000"}) {
+        SCOPED_TRACE(length);
+        LocalHttpServer server([length](ServerConnection& connection, int) {
+            connection.Send(std::string("HTTP/1.0 200 OK\r\nContent-Length: ") + length +
+                            "\r\n\r\nabc");
+            connection.WaitForClientClose(30000);
+        });
+        CHttpRequest request;
+        EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+                  HR_NOT_RECEIVED);
+        EXPECT_LE(request.Response().capacity(), 4u * CHttpRequest::kMaxHeaderBytes);
+    }
+}
+
+TEST(HttpClient, BodyWithoutLengthStopsAtTheBodyBound) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send("HTTP/1.0 200 OK\r\n\r\n");
+        const std::string chunk(65536, 'b');
+        const int chunks = static_cast<int>(CHttpRequest::kMaxBodyBytes / 65536) + 8;
+        for (int i = 0; i < chunks && !connection.Stopping(); ++i)
+            if (!connection.Send(chunk)) return;
+    });
+    CHttpRequest request;
+    EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_NOT_RECEIVED);
+    EXPECT_LE(request.Response().size(), static_cast<size_t>(CHttpRequest::kMaxBodyBytes) + 1);
+}
+
+TEST(HttpClient, RedirectLoopEndsAfterTheBound) {
+    LocalHttpServer* self = nullptr;
+    LocalHttpServer server([&self](ServerConnection& connection, int) {
+        connection.Send("HTTP/1.0 301 Moved\r\nLocation: " + self->Url("/again") + "\r\n\r\n");
+    });
+    self = &server;
+    CHttpRequest request;
+    EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_TOO_MANY_REDIRECTS);
+    EXPECT_EQ(server.Connections(), CHttpRequest::kMaxRedirects + 1);
+}
+
+TEST(HttpClient, SlowDripEndsAtTheOperationTimeLimit) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        // One byte of a header that never ends every few milliseconds: always within the
+        // inactivity time-out.
+        const std::string start = "HTTP/1.0 200 OK\r\nX: ";
+        if (!connection.Send(start)) return;
+        for (int i = 0; i < 100000 && !connection.Stopping(); ++i) {
+            if (!connection.Send("a")) return;
+            connection.Pause(5);
+        }
+    });
+    CHttpRequest request;
+    request.Socket().SetInactivityTimeout(5000);
+    request.Socket().SetOperationTimeLimit(400);
+    EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_NOT_RECEIVED);
+    EXPECT_LT(request.Response().size(), static_cast<size_t>(CHttpRequest::kMaxHeaderBytes));
+}
+
+TEST(Sock, ReceiveUntilHandsBackTheBytesAfterTheDelimiter) {
+    LocalHttpServer server(
+        [](ServerConnection& connection, int) { connection.Send("line one\r\n\r\nrest of it"); });
+    CSock sock;
+    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port(), false, 5), SR_OK);
+    ASSERT_EQ(sock.Send("GET / HTTP/1.0\r\n\r\n", 0, false), SR_OK);
+    ByteBuffer target;
+    ASSERT_EQ(sock.ReceiveUntil(target, "\r\n\r\n", -1, false), SR_OK);
+    EXPECT_EQ(std::string(target.begin(), target.end()), "line one\r\n\r\n");
+    EXPECT_EQ(sock.PushBack(">", 1), 11);
+    char rest[32] = {};
+    ASSERT_EQ(sock.Receive(rest, 11, false), SR_OK);
+    EXPECT_STREQ(rest, ">rest of it");
+    ByteBuffer tail;
+    EXPECT_EQ(sock.ReceiveUntil(tail, nullptr, -1, false), SR_NOTHING);
+    EXPECT_EQ(sock.Close(), SR_OK);
+    EXPECT_EQ(sock.Close(), SR_NOT_CONNECTED);
+    EXPECT_EQ(sock.Send("x", 1, false), SR_NOT_CONNECTED);
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "update/HttpText.h"
+
+TEST(HttpText, SplitHostPortTakesThePortWrittenAfterTheName) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* name;
+        int port;
+    } cases[] = {
+        {"host:8080", true, "host", 8080},
+        {"host", true, "host", 80},
+        {"http://host:81/path/x.txt", true, "host", 81},
+        {"//127.0.0.1:5000", true, "127.0.0.1", 5000},
+        {"user:secret@host:82", true, "host", 82},
+        {"user@host", true, "host", 80},
+        {"host:", true, "host", 80},
+        {"host:0", false, "", 0},
+        {"host:65536", false, "", 0},
+        {"host:99999999999", false, "", 0},
+        {"host:8a", false, "", 0},
+        {":8080", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        char name[64] = {};
+        int port = -1;
+        EXPECT_EQ(SplitHostPort(c.text, 80, name, sizeof(name), &port), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_STREQ(name, c.name) << c.text;
+            EXPECT_EQ(port, c.port) << c.text;
+        }
+    }
+}
+
+TEST(HttpText, SplitHostPortRefusesANameThatDoesNotFit) {
+    char name[8];
+    int port;
+    EXPECT_TRUE(SplitHostPort("1234567:9", 80, name, sizeof(name), &port));
+    EXPECT_FALSE(SplitHostPort("12345678:9", 80, name, sizeof(name), &port));
+}
+
+TEST(HttpText, UrlPartsLeaveUserInformationOut) {
+    struct Case {
+        const char* url;
+        const char* host;  // null: no host part
+        const char* stripped;
+    } cases[] = {
+        {"http://www.example.com/v.txt", "www.example.com", "http://www.example.com/v.txt"},
+        {"http://h:8080", "h:8080", "http://h:8080"},
+        {"http://me:pw@h:8080/a@b", "h:8080", "http://h:8080/a@b"},
+        {"http://h\r\nX: y", "h", "http://h\r\nX: y"},
+        {"no-slashes/x", nullptr, "no-slashes/x"},
+    };
+    for (const Case& c : cases) {
+        char host[64] = {};
+        EXPECT_EQ(UrlHostPart(c.url, host, sizeof(host)), c.host != nullptr) << c.url;
+        if (c.host) {
+            EXPECT_STREQ(host, c.host);
+        }
+        char stripped[64] = {};
+        ASSERT_TRUE(UrlWithoutUserInfo(c.url, stripped, sizeof(stripped))) << c.url;
+        EXPECT_STREQ(stripped, c.stripped);
+    }
+    char small[10];
+    EXPECT_FALSE(UrlWithoutUserInfo("http://example.com/", small, sizeof(small)));
+}
+
+TEST(HttpText, StatusCodeIsTheNumberAfterTheVersion) {
+    struct Case {
+        const char* header;
+        int status;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\n", 200},
+        {"HTTP/1.1   302 Found", 302},
+        {"HTTP/1.0 abc", 0},
+        {"HTTP/1.0", 0},
+        {"", 0},
+        {"HTTP/1.0 99999999999999", 999999999},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseStatusCode(c.header), c.status) << c.header;
+}
+
+TEST(HttpText, HeaderSearchIgnoresCaseAndLeadingSpaces) {
+    const char* header =
+        "HTTP/1.0 200 OK\r\nlast-modified:   Tue, 15 Nov 1994 08:12:31 GMT\r\ncontent-LENGTH: "
+        "12\r\n\r\n";
+    const char* date = FindHeaderValue(header, "Modified:");
+    ASSERT_NE(date, nullptr);
+    char copy[64];
+    CopyHeaderValue(date, copy, sizeof(copy));
+    EXPECT_STREQ(copy, "Tue, 15 Nov 1994 08:12:31 GMT");
+    CopyHeaderValue(date, copy, 4);  // cut to the caller's buffer
+    EXPECT_STREQ(copy, "Tue");
+    const char* length = FindHeaderValue(header, "Content-Length:");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(std::string(length, 2), "12");
+    EXPECT_EQ(FindHeaderValue(header, "Location:"), nullptr);
+}
+
+TEST(HttpText, ContentLengthOnlyTrustsPlainNumbersWithinTheLimit) {
+    const int64_t limit = 1000;
+    struct Case {
+        const char* value;
+        ContentLength::Kind kind;
+        int64_t length;
+    } cases[] = {
+        {"1234\r\n", ContentLength::kTooLarge, -1},
+        {"1000\r\n", ContentLength::kLength, 1000},
+        {"0\r\n", ContentLength::kLength, 0},
+        {"12 \r\n", ContentLength::kLength, 12},
+        {"-1\r\n", ContentLength::kAbsent, -1},
+        {"-5\r\n", ContentLength::kAbsent, -1},
+        {"+5\r\n", ContentLength::kAbsent, -1},
+        {"abc\r\n", ContentLength::kAbsent, -1},
+        {"12abc\r\n", ContentLength::kAbsent, -1},
+        {"\r\n", ContentLength::kAbsent, -1},
+        // Would wrap to small numbers in 32 or 64 bits.
+        {"4294967297\r\n", ContentLength::kTooLarge, -1},
+        {"18446744073709551617\r\n", ContentLength::kTooLarge, -1},
+        {"99999999999999999999999999999999\r\n", ContentLength::kTooLarge, -1},
+    };
+    for (const Case& c : cases) {
+        ContentLength parsed = ParseContentLength(c.value, limit);
+        EXPECT_EQ(parsed.kind, c.kind) << c.value;
+        EXPECT_EQ(parsed.length, c.length) << c.value;
+    }
+}
+
+TEST(HttpText, Base64MatchesTheStandardAlphabetAndPadding) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"Aladdin:open sesame", "QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
+        {"\xff\xfe\xfd", "//79"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<char[]> encoded(Base64Encode(c.in, static_cast<int>(strlen(c.in))));
+        ASSERT_NE(encoded, nullptr);
+        EXPECT_STREQ(encoded.get(), c.out);
+    }
+    EXPECT_EQ(Base64Encode("x", 0), nullptr);
+    EXPECT_EQ(Base64Encode(nullptr, 3), nullptr);
+}

@@ -1,0 +1,160 @@
+// The TLS mode of the socket against a local openssl s_server, with a certificate authority
+// made for the test: the chain and the host name are verified.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/shared/LocalHttpServer.h"
+#include "update/CSock.h"
+
+namespace {
+
+bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Certificates made once for the whole suite in a folder of its own.
+class TestPki {
+  public:
+    TestPki() {
+        char pattern[] = "/tmp/pw-tls-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = pattern;
+        const std::string d = dir_ + "/";
+        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        ok_ = Run("openssl req -x509" + key + " -keyout " + d + "ca.key -out " + d +
+                  "ca.pem -days 2 -subj /CN=Panewright-Test-CA") &&
+              Leaf("localhost", "ca") && Leaf("other.example", "ca") &&
+              Run("openssl req -x509" + key + " -keyout " + d + "self.key -out " + d +
+                  "self.pem -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost");
+    }
+    ~TestPki() {
+        if (!dir_.empty()) Run("rm -rf " + dir_);
+    }
+    bool Ok() const { return ok_; }
+    std::string File(const std::string& name) const { return dir_ + "/" + name; }
+
+  private:
+    bool Leaf(const std::string& name, const std::string& ca) {
+        const std::string d = dir_ + "/";
+        FILE* ext = std::fopen((d + name + ".ext").c_str(), "w");
+        if (!ext) return false;
+        std::fprintf(ext, "subjectAltName=DNS:%s\n", name.c_str());
+        std::fclose(ext);
+        return Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
+                   d + name + ".key -out " + d + name + ".csr -subj /CN=" + name) &&
+               Run("openssl x509 -req -in " + d + name + ".csr -CA " + d + ca + ".pem -CAkey " + d +
+                   ca + ".key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d +
+                   name + ".ext");
+    }
+    std::string dir_;
+    bool ok_ = false;
+};
+
+// openssl s_server on the loopback interface for one connection; ended by its id at the end.
+class TlsServer {
+  public:
+    TlsServer(const std::string& cert, const std::string& key) {
+        port_ = pwtest::UnusedLoopbackPort();
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            const std::string accept = "127.0.0.1:" + std::to_string(port_);
+            execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert",
+                   cert.c_str(), "-key", key.c_str(), "-www", "-naccept", "1", nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        // Ready once it says so; the wait is bounded.
+        std::string said;
+        pollfd p = {out[0], POLLIN, 0};
+        for (int pass = 0; pass < 200 && said.find("ACCEPT") == std::string::npos; ++pass) {
+            if (poll(&p, 1, 50) <= 0) continue;
+            char buffer[256];
+            ssize_t n = read(out[0], buffer, sizeof(buffer));
+            if (n <= 0) break;
+            said.append(buffer, static_cast<size_t>(n));
+        }
+        ready_ = said.find("ACCEPT") != std::string::npos;
+        out_ = out[0];
+    }
+    ~TlsServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    bool Ready() const { return ready_; }
+    int Port() const { return port_; }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int port_ = 0;
+    bool ready_ = false;
+};
+
+class TlsSock : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { pki_ = new TestPki(); }
+    static void TearDownTestSuite() {
+        delete pki_;
+        pki_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(pki_->Ok()) << "test certificates could not be made";
+        // The library's default trust paths take this file: the test authority is trusted.
+        setenv("SSL_CERT_FILE", pki_->File("ca.pem").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("SSL_CERT_FILE"); }
+    static TestPki* pki_;
+};
+TestPki* TlsSock::pki_ = nullptr;
+
+}  // namespace
+
+TEST_F(TlsSock, VerifiedServerAnswersThroughTheTlsConnection) {
+    TlsServer server(pki_->File("localhost.pem"), pki_->File("localhost.key"));
+    ASSERT_TRUE(server.Ready());
+    CSock sock;
+    ASSERT_EQ(sock.Connect("localhost", server.Port(), true, 10), SR_OK);
+    ASSERT_EQ(sock.Send("GET / HTTP/1.0\r\n\r\n", 0, false), SR_OK);
+    ByteBuffer header;
+    ASSERT_EQ(sock.ReceiveUntil(header, "\r\n\r\n", 16384, false), SR_OK);
+    EXPECT_EQ(std::string(header.begin(), header.end()).substr(0, 12), "HTTP/1.0 200");
+    EXPECT_EQ(sock.Close(), SR_OK);
+}
+
+TEST_F(TlsSock, RefusesAServerThatCannotProveItIsTheHost) {
+    struct Case {
+        const char* name;
+        const char* cert;
+        const char* host;
+    } cases[] = {
+        {"certificate for another name", "other.example", "localhost"},
+        {"certificate from an authority nobody trusts", "self", "localhost"},
+        {"address instead of the certified name", "localhost", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsServer server(pki_->File(std::string(c.cert) + ".pem"),
+                         pki_->File(std::string(c.cert) + ".key"));
+        ASSERT_TRUE(server.Ready());
+        CSock sock;
+        EXPECT_EQ(sock.Connect(c.host, server.Port(), true, 10), SR_TLS);
+        EXPECT_FALSE(sock.IsConnected());
+    }
+}

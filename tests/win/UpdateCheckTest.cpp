@@ -1,0 +1,378 @@
+// The update check in this process against a local server: the update dialog on demand and
+// automatic, the record file, the program information dialog and its links; and the real program
+// checking at start.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/ProgramStrings.h"
+#include "framework/win32/Application.h"
+#include "resources/resource.h"
+#include "tests/shared/LocalHttpServer.h"
+#include "tests/win/support/TestSupport.h"
+#include "update/VersionCheck.h"
+#include "update/win32/Hyperlink.h"
+#include "update/win32/InfoDialog.h"
+#include "update/win32/UpdateCheck.h"
+
+using namespace pwtest;
+
+namespace {
+
+// What the server does with the next requests.
+enum ServerMode { kServe, kRedirectToClosedPort, kHangUp, kStall };
+std::atomic<int> g_mode{kServe};
+std::mutex g_servedLock;
+std::string g_served;
+
+void Serve(ServerMode mode, const std::string& body = "") {
+    std::lock_guard<std::mutex> guard(g_servedLock);
+    g_mode = mode;
+    g_served = body;
+}
+
+LocalHttpServer& Server() {
+    static LocalHttpServer server(
+        [](ServerConnection& connection, int) {
+            std::string body;
+            {
+                std::lock_guard<std::mutex> guard(g_servedLock);
+                body = g_served;
+            }
+            switch (g_mode.load()) {
+                case kServe:
+                    connection.Send(HttpResponse(
+                        "200 OK", "Content-Length: " + std::to_string(body.size()) + "\r\n", body));
+                    break;
+                case kRedirectToClosedPort:
+                    connection.Send("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
+                                    std::to_string(UnusedLoopbackPort()) + "/version.txt\r\n\r\n");
+                    break;
+                case kHangUp:
+                    break;
+                case kStall:
+                    connection.Send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n2.");
+                    connection.WaitForClientClose(120000);
+                    break;
+            }
+        },
+        30 * 60 * 1000);
+    return server;
+}
+
+const char kDownloadPage[] = "http://127.0.0.1/download.html";
+
+std::string RecordPath() {
+    return std::string(g_app.DataFolder()) + "\\(NRX)UpdateCheck.nxp";
+}
+
+bool WriteRecord(const std::string& path, const char* text, int64_t lastCheck) {
+    UpdateCheckRecord record = {};
+    StoreCheck(record, text, lastCheck);
+    return WriteFileBytes(path, std::string(reinterpret_cast<char*>(&record), sizeof(record)));
+}
+
+bool ReadRecord(UpdateCheckRecord* record) {
+    std::string bytes;
+    if (!ReadFileBytes(RecordPath(), &bytes) || bytes.size() != sizeof(*record)) return false;
+    std::memcpy(record, bytes.data(), sizeof(*record));
+    return true;
+}
+
+// The application object of this process, started with the test server as the address of the
+// version file and with automatic checks switched off in its data folder, so that only the tests
+// start checks. CTest runs every test in a process of its own.
+bool InitAppWithUpdateServer() {
+    static int result = -1;
+    if (result < 0) {
+        static TempFolder data;
+        WriteRecord(data.File("(NRX)UpdateCheck.nxp"), "", kAutomaticCheckOff);
+        WriteInstallRecord(DistDir(), data.Path(), Server().Url("/version.txt"), kDownloadPage);
+        result = g_app.Init(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
+                            SW_SHOWNORMAL);
+        DeleteInstallRecord();
+    }
+    return result == 0 && Server().Url("/version.txt") == g_app.Installation().versionFileUrl;
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+}
+
+std::string OwnVersion() {
+    return std::to_string(g_app.VersionMajor()) + "." + std::to_string(g_app.VersionMinor()) + "." +
+           std::to_string(g_app.VersionBuild());
+}
+
+BOOL CALLBACK CancelWindow(HWND window, LPARAM) {
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+// A modal dialog run on a thread of its own, as the program's user-interface thread would. A
+// dialog that a failed test left open is cancelled, so the thread always ends.
+class ModalDialog {
+  public:
+    template <typename Run>
+    explicit ModalDialog(Run run)
+        : thread_([this, run] {
+              threadId_ = GetCurrentThreadId();
+              run();
+              done_ = true;
+          }) {}
+    ~ModalDialog() {
+        while (!done_) {
+            if (DWORD id = threadId_.load()) EnumThreadWindows(id, CancelWindow, 0);
+            Sleep(50);
+        }
+        thread_.join();
+    }
+
+  private:
+    std::atomic<DWORD> threadId_{0};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+class UpdateCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitAppWithUpdateServer()) << "the application could not be started";
+        ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+        DeleteFileA(RecordPath().c_str());
+    }
+};
+
+}  // namespace
+
+TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
+    struct Case {
+        const char* name;
+        ServerMode mode;
+        std::string body;
+        const char* status;
+        std::string available;
+        bool updateEnabled;
+        bool recordWritten;
+    } cases[] = {
+        {"newer version", kServe, "2.5.1", "New version available", "2.5.1", true, true},
+        {"older version", kServe, "0.0.9\r\n", "New version available", "0.0.9\r\n", true, true},
+        {"same version", kServe, OwnVersion(), "No update available", OwnVersion(), false, true},
+        {"two numbers", kServe, "2.5", "Version format error", "", false, false},
+        {"unreachable host", kRedirectToClosedPort, "", "Version download error", "", false, false},
+        {"no answer", kHangUp, "", "Version download error", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(RecordPath().c_str());
+        Serve(c.mode, c.body);
+        ModalDialog run([] {
+            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
+                            1);
+        });
+        ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+        HWND dialog = UpdateDialog();
+        EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == c.status; }))
+            << ItemText(dialog, IDC_UPDATE_STATUS);
+        EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+        EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE, c.updateEnabled);
+        EXPECT_EQ(ItemText(dialog, IDC_INSTALLED_VERSION), OwnVersion());
+        UpdateCheckRecord record;
+        EXPECT_EQ(ReadRecord(&record), c.recordWritten);
+        if (c.recordWritten) {
+            EXPECT_STREQ(record.lastVersion, c.body.c_str());
+            EXPECT_GT(record.lastCheck, 0);
+        }
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST_F(UpdateCheck, CancelEndsADownloadThatStalls) {
+    Serve(kStall);
+    const size_t before = Server().Requests().size();
+    {
+        ModalDialog run([] {
+            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
+                            1);
+        });
+        ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+        HWND dialog = UpdateDialog();
+        ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() > before; }));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    // Far sooner than the client's one-minute inactivity time-out.
+    EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }, 10000));
+    EXPECT_EQ(UpdateDialog(), nullptr);
+    EXPECT_FALSE(FileExists(RecordPath()));
+}
+
+TEST_F(UpdateCheck, AutomaticCheckReportsANewVersionOnce) {
+    Serve(kServe, "2.5.1");
+    // A record without a version and an old time: due, nothing reported yet.
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+    HWND dialog = UpdateDialog();
+    EXPECT_TRUE(
+        WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+    // The worker thread owns the dialog and lives until it is closed.
+    EXPECT_TRUE(UpdateCheckRunning());
+    UpdateCheckRecord record;
+    ASSERT_TRUE(WaitFor([&] { return ReadRecord(&record); }));
+    EXPECT_STREQ(record.lastVersion, "2.5.1");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    EXPECT_FALSE(IsWindow(dialog));
+
+    // The same text a day later: checked and stored again, but not shown.
+    const size_t before = Server().Requests().size();
+    ASSERT_TRUE(WriteRecord(RecordPath(), "2.5.1", 1000));
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([&] { return ReadRecord(&record) && record.lastCheck > 1000; }));
+    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    EXPECT_EQ(Server().Requests().size(), before + 1);
+    EXPECT_EQ(UpdateDialog(), nullptr);
+
+    // Just checked, switched off, or a time in the future: no check at all.
+    for (int64_t lastCheck : {record.lastCheck, kAutomaticCheckOff, record.lastCheck + 100000}) {
+        ASSERT_TRUE(WriteRecord(RecordPath(), "2.5.1", lastCheck));
+        AutoUpdateCheck();
+        EXPECT_FALSE(UpdateCheckRunning()) << lastCheck;
+    }
+    EXPECT_EQ(Server().Requests().size(), before + 1);
+}
+
+TEST_F(UpdateCheck, FailedAutomaticCheckShowsNothingAndStoresNothing) {
+    Serve(kRedirectToClosedPort);
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    const size_t before = Server().Requests().size();
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() > before; }));
+    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    EXPECT_EQ(UpdateDialog(), nullptr);
+    UpdateCheckRecord record;
+    ASSERT_TRUE(ReadRecord(&record));
+    EXPECT_EQ(record.lastCheck, 1000);
+}
+
+namespace {
+std::string g_opened;
+void RecordShellOpen(const char* target) {
+    g_opened = target;
+}
+
+HWND WaitForInfoDialog() {
+    return WaitForWindow("#32770", g_app.ProductName(), GetCurrentProcessId());
+}
+}  // namespace
+
+TEST_F(UpdateCheck, InformationDialogStoresTheAutomaticCheckSwitch) {
+    struct Case {
+        int64_t before;
+        bool shownChecked;
+        bool click;
+        int64_t after;
+    } cases[] = {
+        {kAutomaticCheckOff, false, true, 0},
+        {5000, true, true, kAutomaticCheckOff},
+        {5000, true, false, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_TRUE(WriteRecord(RecordPath(), "1.2.3", c.before));
+        LoadUpdateRecord();
+        ModalDialog run([] { ShowInfoDialog(nullptr); });
+        HWND dialog = WaitForInfoDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_AUTO_CHECK) == BST_CHECKED, c.shownChecked);
+        if (c.click) SendDlgItemMessageA(dialog, IDC_AUTO_CHECK, BM_CLICK, 0, 0);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_AUTO_CHECK) == BST_CHECKED,
+                  c.shownChecked != c.click);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        UpdateCheckRecord record;
+        ASSERT_TRUE(ReadRecord(&record));
+        EXPECT_EQ(record.lastCheck, c.after);
+        EXPECT_STREQ(record.lastVersion, "1.2.3");
+    }
+}
+
+TEST_F(UpdateCheck, InformationDialogShowsProductFoldersAndLinks) {
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 0));
+    LoadUpdateRecord();
+    SetShellOpenObserver(RecordShellOpen);
+    ModalDialog run([] { ShowInfoDialog(nullptr); });
+    HWND dialog = WaitForInfoDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ItemText(dialog, IDC_PRODUCT_VERSION),
+              std::string(g_app.ProductName()) + " v" + OwnVersion());
+    EXPECT_NE(ItemText(dialog, IDC_COPYRIGHT).find("Copyright"), std::string::npos);
+    // The folder links had no text of their own: they show their targets.
+    struct Link {
+        int id;
+        std::string target;
+    } links[] = {{IDC_PROGRAM_LINK, g_app.Installation().programFolder},
+                 {IDC_DATA_LINK, g_app.DataFolder()},
+                 {IDC_WEB_LINK, "https://www.tarnwell.example/"}};
+    for (const Link& link : links) {
+        HWND window = GetDlgItem(dialog, link.id);
+        ASSERT_NE(window, nullptr) << link.id;
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof(className));
+        EXPECT_STREQ(className, "CHyperlinkWnd");
+        g_opened.clear();
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        SendMessageA(window, WM_LBUTTONUP, 0, 0);
+        EXPECT_EQ(g_opened, link.target) << link.id;
+    }
+    EXPECT_EQ(ItemText(dialog, IDC_DATA_LINK), g_app.DataFolder());
+    EXPECT_EQ(ItemText(dialog, IDC_WEB_LINK), "www.tarnwell.example");
+
+    // "Check now!" opens the update dialog over this one and checks at once.
+    Serve(kServe, "2.5.1");
+    PostMessageA(dialog, WM_COMMAND, IDC_CHECK_NOW, 0);
+    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+    HWND update = UpdateDialog();
+    EXPECT_EQ(GetWindow(update, GW_OWNER), dialog);
+    EXPECT_TRUE(
+        WaitFor([&] { return ItemText(update, IDC_UPDATE_STATUS) == "New version available"; }));
+    g_opened.clear();
+    PostMessageA(update, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(update); }));
+    EXPECT_EQ(g_opened, kDownloadPage);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    SetShellOpenObserver(nullptr);
+}
+
+TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
+    Serve(kServe, "2.5.1");
+    ProgramUnderTest program;
+    program.versionFileUrl = Server().Url("/version.txt");
+    ASSERT_TRUE(program.Start());
+    HWND dialog = WaitForWindow("#32770", "Panewright Update Check", program.Process().Id(), 60000);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(
+        WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
+    EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), "2.5.1");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    std::string bytes;
+    const std::string path = program.DataFolder().File("(NRX)UpdateCheck.nxp");
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, &bytes) && bytes.size() == 272; }));
+    EXPECT_STREQ(bytes.c_str(), "2.5.1");
+    ASSERT_EQ(Server().Requests().size() > 0, true);
+    EXPECT_EQ(Server().Requests().back(),
+              "GET " + program.versionFileUrl +
+                  " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(Server().Port()) + "\r\n\r\n");
+}
