@@ -13,6 +13,7 @@
 
 #include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/ConfigurationArchive.h"
 #include "resources/resource.h"
 #include "tests/shared/LocalHttpServer.h"
 #include "tests/win/support/TestSupport.h"
@@ -354,6 +355,78 @@ TEST_F(UpdateCheck, InformationDialogShowsProductFoldersAndLinks) {
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     SetShellOpenObserver(nullptr);
+}
+
+namespace {
+std::string g_archivePath;
+const char* ChooseArchive(bool, const char*) {
+    return g_archivePath.c_str();
+}
+int AnswerYes(uint32_t, const char*) {
+    return IDYES;
+}
+
+struct OwnedBox {
+    HWND owner;
+    HWND found;
+};
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<OwnedBox*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof(className));
+    if (process == GetCurrentProcessId() && std::strcmp(className, "#32770") == 0 &&
+        GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The text of the message box that the dialog shows, answered with the given button.
+std::string AnswerMessageBox(HWND owner, int button) {
+    std::string text;
+    WaitFor([&] {
+        OwnedBox search = {owner, nullptr};
+        EnumWindows(FindOwnedBox, reinterpret_cast<LPARAM>(&search));
+        char buffer[1024] = {};
+        if (!search.found || GetDlgItemTextA(search.found, 0xFFFF, buffer, sizeof(buffer)) == 0)
+            return false;
+        text = buffer;
+        PostMessageA(search.found, WM_COMMAND, button, 0);
+        return true;
+    });
+    return text;
+}
+}  // namespace
+
+TEST_F(UpdateCheck, InformationDialogBacksUpAndResetsTheData) {
+    TempFolder folder;
+    g_archivePath = folder.File("backup.TarnwellConfig");
+    SetArchiveTestHooks(ChooseArchive, AnswerYes);
+    ModalDialog run([] { ShowInfoDialog(nullptr); });
+    HWND dialog = WaitForInfoDialog();
+    ASSERT_NE(dialog, nullptr);
+
+    PostMessageA(dialog, WM_COMMAND, IDC_BACKUP, 0);
+    EXPECT_EQ(AnswerMessageBox(dialog, IDOK), "Data backed up successfully!");
+    EXPECT_TRUE(FileExists(g_archivePath));
+
+    // A reset leaves a pending archive for the next start and offers the restart, declined here.
+    const std::string pending =
+        std::string(g_app.DataFolder()) + "\\" + g_app.ProductName() + ".TarnwellConfig";
+    PostMessageA(dialog, WM_COMMAND, IDC_RESET, 0);
+    EXPECT_EQ(AnswerMessageBox(dialog, IDCANCEL),
+              "Data reset successfully!\nThe program must be restarted to apply the changes.\n"
+              "Click OK to restart the program now.");
+    EXPECT_TRUE(FileExists(pending));
+    EXPECT_EQ(g_app.RestartMode(), 0);
+    DeleteFileA(pending.c_str());
+
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    SetArchiveTestHooks(nullptr, nullptr);
 }
 
 TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {

@@ -4,6 +4,7 @@
 
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
@@ -28,12 +29,6 @@ InfoLinks& Links() {
 
 HICON g_icon = nullptr;
 HFONT g_boldFont = nullptr;
-
-// The archive operations of the data folder; 0 on success. Until they exist every operation
-// counts as cancelled, which shows nothing here.
-int RunArchive(HWND, int) {
-    return 1;
-}
 
 void OfferRestart(HWND dialog, int firstLineString) {
     if (ShowMessageBox(dialog, g_app.ProductName(), "%s\n%s", 0x128, 0,
@@ -109,17 +104,17 @@ INT_PTR CALLBACK InfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                                     UpdateDlgProc, 1);
                     return TRUE;
                 case IDC_RESTORE:
-                    if (RunArchive(dialog, 0) == 0) OfferRestart(dialog, 0);
+                    if (ConfigurationArchive(dialog, AM_RESTORE) == 0) OfferRestart(dialog, 0);
                     return TRUE;
                 case IDC_BACKUP:
                     g_app.SaveFrameworkState();
                     if (HWND main = g_app.MainWindow()) SendMessageA(main, FM_SAVE, 0, 0);
-                    if (RunArchive(dialog, 1) == 0)
+                    if (ConfigurationArchive(dialog, AM_BACKUP) == 0)
                         ShowMessageBox(dialog, g_app.ProductName(), "%s", 0x114, 0,
                                        GetString(61450, 1));
                     return TRUE;
                 case IDC_RESET:
-                    if (RunArchive(dialog, 2) == 0) OfferRestart(dialog, 2);
+                    if (ConfigurationArchive(dialog, AM_RESET) == 0) OfferRestart(dialog, 2);
                     return TRUE;
                 case IDC_INFO_HELP:
                     ShowHelpAbout();
