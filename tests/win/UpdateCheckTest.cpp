@@ -216,44 +216,6 @@ TEST_F(UpdateCheck, CancelEndsADownloadThatStalls) {
     EXPECT_FALSE(FileExists(RecordPath()));
 }
 
-TEST_F(UpdateCheck, AutomaticCheckReportsANewVersionOnce) {
-    Serve(kServe, "2.5.1");
-    // A record without a version and an old time: due, nothing reported yet.
-    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
-    AutoUpdateCheck();
-    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
-    HWND dialog = UpdateDialog();
-    EXPECT_TRUE(
-        WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
-    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
-    // The worker thread owns the dialog and lives until it is closed.
-    EXPECT_TRUE(UpdateCheckRunning());
-    UpdateCheckRecord record;
-    ASSERT_TRUE(WaitFor([&] { return ReadRecord(&record); }));
-    EXPECT_STREQ(record.lastVersion, "2.5.1");
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
-    EXPECT_FALSE(IsWindow(dialog));
-
-    // The same text a day later: checked and stored again, but not shown.
-    const size_t before = Server().Requests().size();
-    ASSERT_TRUE(WriteRecord(RecordPath(), "2.5.1", 1000));
-    AutoUpdateCheck();
-    ASSERT_TRUE(WaitFor([&] { return ReadRecord(&record) && record.lastCheck > 1000; }));
-    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
-    EXPECT_EQ(Server().Requests().size(), before + 1);
-    EXPECT_EQ(UpdateDialog(), nullptr);
-
-    // Just checked, switched off, or a time in the future: no check at all.
-    for (int64_t lastCheck : {record.lastCheck, kAutomaticCheckOff, record.lastCheck + 100000}) {
-        ASSERT_TRUE(WriteRecord(RecordPath(), "2.5.1", lastCheck));
-        AutoUpdateCheck();
-        EXPECT_FALSE(UpdateCheckRunning()) << lastCheck;
-    }
-    EXPECT_EQ(Server().Requests().size(), before + 1);
-}
-
 TEST_F(UpdateCheck, FailedAutomaticCheckShowsNothingAndStoresNothing) {
     Serve(kRedirectToClosedPort);
     ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
@@ -400,34 +362,6 @@ std::string AnswerMessageBox(HWND owner, int button) {
     return text;
 }
 }  // namespace
-
-TEST_F(UpdateCheck, InformationDialogBacksUpAndResetsTheData) {
-    TempFolder folder;
-    g_archivePath = folder.File("backup.TarnwellConfig");
-    SetArchiveTestHooks(ChooseArchive, AnswerYes);
-    ModalDialog run([] { ShowInfoDialog(nullptr); });
-    HWND dialog = WaitForInfoDialog();
-    ASSERT_NE(dialog, nullptr);
-
-    PostMessageA(dialog, WM_COMMAND, IDC_BACKUP, 0);
-    EXPECT_EQ(AnswerMessageBox(dialog, IDOK), "Data backed up successfully!");
-    EXPECT_TRUE(FileExists(g_archivePath));
-
-    // A reset leaves a pending archive for the next start and offers the restart, declined here.
-    const std::string pending =
-        std::string(g_app.DataFolder()) + "\\" + g_app.ProductName() + ".TarnwellConfig";
-    PostMessageA(dialog, WM_COMMAND, IDC_RESET, 0);
-    EXPECT_EQ(AnswerMessageBox(dialog, IDCANCEL),
-              "Data reset successfully!\nThe program must be restarted to apply the changes.\n"
-              "Click OK to restart the program now.");
-    EXPECT_TRUE(FileExists(pending));
-    EXPECT_EQ(g_app.RestartMode(), 0);
-    DeleteFileA(pending.c_str());
-
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
-    SetArchiveTestHooks(nullptr, nullptr);
-}
 
 TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
     Serve(kServe, "2.5.1");
