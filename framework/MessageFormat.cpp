@@ -17,9 +17,9 @@ class Writer {
     }
     // One conversion through snprintf, cut to the room that is left.
     template <typename V>
-    void Print(const char* spec, V value) {
+    void Print(const char* directive, V value) {
         if (size_ == 0) return;
-        int written = std::snprintf(out_ + used_, size_ - used_, spec, value);
+        int written = std::snprintf(out_ + used_, size_ - used_, directive, value);
         if (written <= 0) return;
         size_t room = size_ - 1 - used_;
         used_ += static_cast<size_t>(written) < room ? static_cast<size_t>(written) : room;
@@ -72,18 +72,18 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
         }
         // The conversion is rebuilt for snprintf from its parts: flags, width, precision and a
         // conversion character; the length modifier is replaced by the argument's own width.
-        char spec[48] = "%";
-        size_t specLength = 1;
+        char directive[48] = "%";
+        size_t directiveLength = 1;
         bool ok = true;
         size_t taken = next;
         auto append = [&](const char* text, size_t length) {
-            if (specLength + length >= sizeof(spec) - 4) {
+            if (directiveLength + length >= sizeof(directive) - 4) {
                 ok = false;
                 return;
             }
-            std::memcpy(spec + specLength, text, length);
-            specLength += length;
-            spec[specLength] = '\0';
+            std::memcpy(directive + directiveLength, text, length);
+            directiveLength += length;
+            directive[directiveLength] = '\0';
         };
         auto star = [&]() {
             if (taken >= count || !IsIntegral(args[taken])) {
@@ -136,7 +136,7 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
                     else {
                         append("lld", 3);
                         if (ok)
-                            writer.Print(spec, static_cast<long long>(NarrowSigned(
+                            writer.Print(directive, static_cast<long long>(NarrowSigned(
                                                    arg->kind() == FormatArg::kSigned
                                                        ? arg->Signed()
                                                        : static_cast<int64_t>(arg->Unsigned()),
@@ -153,7 +153,7 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
                         char tail[4] = {'l', 'l', conversion, '\0'};
                         append(tail, 3);
                         if (ok)
-                            writer.Print(spec, static_cast<unsigned long long>(
+                            writer.Print(directive, static_cast<unsigned long long>(
                                                    Narrow(arg->Unsigned(), narrowTo)));
                     }
                     break;
@@ -162,7 +162,7 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
                         arg = nullptr;
                     else {
                         append("c", 1);
-                        if (ok) writer.Print(spec, static_cast<int>(arg->Unsigned() & 0xFF));
+                        if (ok) writer.Print(directive, static_cast<int>(arg->Unsigned() & 0xFF));
                     }
                     break;
                 case 'e':
@@ -181,7 +181,7 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
                                        : arg->kind() == FormatArg::kSigned
                                            ? static_cast<double>(arg->Signed())
                                            : static_cast<double>(arg->Unsigned());
-                        if (ok) writer.Print(spec, value);
+                        if (ok) writer.Print(directive, value);
                     }
                     break;
                 case 's':
@@ -189,7 +189,7 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
                         arg = nullptr;
                     else {
                         append("s", 1);
-                        if (ok) writer.Print(spec, arg->Text() ? arg->Text() : "(null)");
+                        if (ok) writer.Print(directive, arg->Text() ? arg->Text() : "(null)");
                     }
                     break;
                 case 'p':
@@ -201,7 +201,7 @@ size_t FormatText(char* out, size_t size, const char* format, const FormatArg* a
                                                   ? arg->Pointer()
                                                   : reinterpret_cast<const void*>(
                                                         static_cast<uintptr_t>(arg->Unsigned()));
-                        if (ok) writer.Print(spec, pointer);
+                        if (ok) writer.Print(directive, pointer);
                     }
                     break;
                 default:  // "%n", unknown conversions and a format that ends inside one
