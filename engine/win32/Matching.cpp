@@ -34,9 +34,9 @@ void FinishWindow() {
 //
 // The show itself is reported by the hooks, the helper's for 64-bit programs alike: the
 // call-window hook reports the WM_WINDOWPOSCHANGED of the show as a move, the call-window-return
-// hook reports it as HM_WINDOWSHOWN. The shell hook alone says nothing about a show, so only
-// where neither of the others is installed is the held list polled, and only while it holds a
-// window.
+// hook reports it as HM_WINDOWSHOWN. Those reports come only from threads whose hooks are already
+// set, and a thread that shows its first window at once may show it before, and the shell hook
+// alone says nothing about a show; so the held list is also polled, only while it holds a window.
 constexpr DWORD kHiddenWaitMs = 10000;
 constexpr UINT kHiddenPollMs = 50;
 constexpr int kMaxHiddenWindows = 128;
@@ -48,10 +48,6 @@ struct HiddenWindow {
 HiddenWindow g_hidden[kMaxHiddenWindows];
 int g_hiddenCount;
 UINT_PTR g_hiddenTimer;
-
-bool ShowsAreReported() {
-    return (InstalledHookMask() & (HOOKSET_CALLWND | HOOKSET_CALLWNDRET_MOUSE)) != 0;
-}
 
 void StopPolling() {
     if (g_hiddenTimer) KillTimer(nullptr, g_hiddenTimer);
@@ -84,7 +80,6 @@ void CALLBACK PollHiddenWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
         if (!IsWindow(window) || IsWindowVisible(window) || Expired(g_hidden[i], now))
             DropHeldWindow(i);
     }
-    if (ShowsAreReported()) StopPolling();
     for (int i = shownCount - 1; i >= 0; --i)
         if (ProfileEnabled()) MatchAndApply(shown[i], 0);
 }
@@ -96,7 +91,7 @@ void HoldHiddenWindow(HWND window) {
         if (!IsWindow(g_hidden[i].window) || Expired(g_hidden[i], now)) DropHeldWindow(i);
     if (g_hiddenCount == kMaxHiddenWindows) DropHeldWindow(0);  // the oldest report gives way
     g_hidden[g_hiddenCount++] = {window, now};
-    if (!g_hiddenTimer && !ShowsAreReported())
+    if (!g_hiddenTimer)
         g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
 }
 
