@@ -14,12 +14,14 @@
 #include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/ConfigurationArchive.h"
+#include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
 #include "tests/shared/LocalHttpServer.h"
 #include "tests/win/support/TestSupport.h"
 #include "update/VersionCheck.h"
 #include "update/win32/Hyperlink.h"
 #include "update/win32/InfoDialog.h"
+#include "update/win32/MessageBoxDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 using namespace pwtest;
@@ -92,6 +94,8 @@ bool ReadRecord(UpdateCheckRecord* record) {
 bool InitAppWithUpdateServer() {
     static int result = -1;
     if (result < 0) {
+        // The program's own message box, as the program sets it at start.
+        SetMessageBoxDialogProc(MessageBoxDlgProc);
         static TempFolder data;
         WriteRecord(data.File("(NRX)UpdateCheck.nxp"), "", kAutomaticCheckOff);
         WriteInstallRecord(DistDir(), data.Path(), Server().Url("/version.txt"), kDownloadPage);
@@ -106,6 +110,10 @@ std::string ItemText(HWND dialog, int id) {
     char text[512] = {};
     GetDlgItemTextA(dialog, id, text, sizeof(text));
     return text;
+}
+
+HFONT FontOf(HWND dialog, int id) {
+    return reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, id, WM_GETFONT, 0, 0));
 }
 
 std::string OwnVersion() {
@@ -216,6 +224,52 @@ TEST_F(UpdateCheck, CancelEndsADownloadThatStalls) {
     EXPECT_FALSE(FileExists(RecordPath()));
 }
 
+TEST_F(UpdateCheck, AutomaticCheckReportsANewVersionOnce) {
+    Serve(kServe, "2.5.1");
+    // A record without a version and an old time: due, nothing reported yet.
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+    HWND dialog = UpdateDialog();
+    // The worker shows the status, then enables "Update", then stores the record: each is waited
+    // for on its own. The record is seen through the lock it is written under, because polling
+    // the file could hold it open while the worker replaces it.
+    EXPECT_TRUE(
+        WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }));
+    EXPECT_TRUE(WaitFor([] { return std::strcmp(ReadUpdateRecord().lastVersion, "2.5.1") == 0; }));
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+    // The worker thread owns the dialog and lives until it is closed.
+    EXPECT_TRUE(UpdateCheckRunning());
+    UpdateCheckRecord record;
+    ASSERT_TRUE(ReadRecord(&record));
+    EXPECT_STREQ(record.lastVersion, "2.5.1");
+    EXPECT_GT(record.lastCheck, 1000);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    EXPECT_FALSE(IsWindow(dialog));
+
+    // The same text a day later: checked and stored again, but not shown. Without a dialog the
+    // worker ends right after storing the record.
+    const size_t before = Server().Requests().size();
+    ASSERT_TRUE(WriteRecord(RecordPath(), "2.5.1", 1000));
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    ASSERT_TRUE(ReadRecord(&record));
+    EXPECT_GT(record.lastCheck, 1000);
+    EXPECT_STREQ(record.lastVersion, "2.5.1");
+    EXPECT_EQ(Server().Requests().size(), before + 1);
+    EXPECT_EQ(UpdateDialog(), nullptr);
+
+    // Just checked, switched off, or a time in the future: no check at all.
+    for (int64_t lastCheck : {record.lastCheck, kAutomaticCheckOff, record.lastCheck + 100000}) {
+        ASSERT_TRUE(WriteRecord(RecordPath(), "2.5.1", lastCheck));
+        AutoUpdateCheck();
+        EXPECT_FALSE(UpdateCheckRunning()) << lastCheck;
+    }
+    EXPECT_EQ(Server().Requests().size(), before + 1);
+}
+
 TEST_F(UpdateCheck, FailedAutomaticCheckShowsNothingAndStoresNothing) {
     Serve(kRedirectToClosedPort);
     ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
@@ -278,6 +332,11 @@ TEST_F(UpdateCheck, InformationDialogShowsProductFoldersAndLinks) {
     ModalDialog run([] { ShowInfoDialog(nullptr); });
     HWND dialog = WaitForInfoDialog();
     ASSERT_NE(dialog, nullptr);
+    // Prepared and run like every framework dialog: group boxes and the default button in the
+    // semibold font, and counted as a modal dialog while open.
+    for (int id : {IDC_PRODUCT_GROUP, IDC_UPDATE_GROUP, IDC_CONFIG_GROUP, IDOK})
+        EXPECT_EQ(FontOf(dialog, id), g_app.DrawKit().BoldFont()) << id;
+    EXPECT_EQ(g_app.ModalDepth(), 1);
     EXPECT_EQ(ItemText(dialog, IDC_PRODUCT_VERSION),
               std::string(g_app.ProductName()) + " v" + OwnVersion());
     EXPECT_NE(ItemText(dialog, IDC_COPYRIGHT).find("Copyright"), std::string::npos);
@@ -308,6 +367,7 @@ TEST_F(UpdateCheck, InformationDialogShowsProductFoldersAndLinks) {
     ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
     HWND update = UpdateDialog();
     EXPECT_EQ(GetWindow(update, GW_OWNER), dialog);
+    EXPECT_EQ(FontOf(update, IDOK), g_app.DrawKit().BoldFont());
     EXPECT_TRUE(
         WaitFor([&] { return ItemText(update, IDC_UPDATE_STATUS) == "New version available"; }));
     g_opened.clear();
@@ -336,32 +396,61 @@ BOOL CALLBACK FindOwnedBox(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<OwnedBox*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (process == GetCurrentProcessId() && std::strcmp(className, "#32770") == 0 &&
-        GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window)) {
+    if (process == GetCurrentProcessId() && GetWindow(window, GW_OWNER) == search->owner &&
+        IsWindowVisible(window) && !MessageBoxText(window).empty()) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-// The text of the message box that the dialog shows, answered with the given button.
+// The text of the framework message box that the dialog shows, answered with the given button.
+// Returns once the box is gone, so that the next box looked for cannot be this one.
 std::string AnswerMessageBox(HWND owner, int button) {
-    std::string text;
+    HWND box = nullptr;
     WaitFor([&] {
         OwnedBox search = {owner, nullptr};
         EnumWindows(FindOwnedBox, reinterpret_cast<LPARAM>(&search));
-        char buffer[1024] = {};
-        if (!search.found || GetDlgItemTextA(search.found, 0xFFFF, buffer, sizeof(buffer)) == 0)
-            return false;
-        text = buffer;
-        PostMessageA(search.found, WM_COMMAND, button, 0);
-        return true;
+        box = search.found;
+        return box != nullptr;
     });
+    if (!box) return std::string();
+    const std::string text = MessageBoxText(box);
+    PostMessageA(box, WM_COMMAND, button, 0);
+    if (!WaitFor([&] { return !IsWindow(box); })) return "(still open) " + text;
     return text;
 }
 }  // namespace
+
+TEST_F(UpdateCheck, InformationDialogBacksUpAndResetsTheData) {
+    TempFolder folder;
+    g_archivePath = folder.File("backup.TarnwellConfig");
+    SetArchiveTestHooks(ChooseArchive, AnswerYes);
+    const std::string pending =
+        std::string(g_app.DataFolder()) + "\\" + g_app.ProductName() + ".TarnwellConfig";
+    {
+        ModalDialog run([] { ShowInfoDialog(nullptr); });
+        HWND dialog = WaitForInfoDialog();
+        ASSERT_NE(dialog, nullptr);
+
+        PostMessageA(dialog, WM_COMMAND, IDC_BACKUP, 0);
+        EXPECT_EQ(AnswerMessageBox(dialog, IDOK), "Data backed up successfully!");
+        EXPECT_TRUE(FileExists(g_archivePath));
+
+        // A reset leaves a pending archive for the next start and offers the restart, declined.
+        PostMessageA(dialog, WM_COMMAND, IDC_RESET, 0);
+        EXPECT_EQ(AnswerMessageBox(dialog, IDCANCEL),
+                  "Data reset successfully!\nThe program must be restarted to apply the changes.\n"
+                  "Click OK to restart the program now.");
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    }
+    // The dialog's thread has ended, so the reset's handler has run to its end.
+    EXPECT_TRUE(FileExists(pending));
+    EXPECT_EQ(g_app.RestartMode(), 0);
+    DeleteFileA(pending.c_str());
+    SetArchiveTestHooks(nullptr, nullptr);
+}
 
 TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
     Serve(kServe, "2.5.1");

@@ -7,6 +7,7 @@
 #include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
+#include "framework/win32/PrepareDialog.h"
 #include "resources/resource.h"
 #include "update/win32/Hyperlink.h"
 #include "update/win32/UpdateCheck.h"
@@ -54,8 +55,7 @@ void InitInfoDialog(HWND dialog) {
                   g_app.VersionMajor(), g_app.VersionMinor(), g_app.VersionBuild());
     SetDlgItemTextA(dialog, IDC_PRODUCT_VERSION, text);
     SetDlgItemTextA(dialog, IDC_COPYRIGHT, GetString(kProductStrings, 1));
-    // Until the framework's dialog preparation exists, centring is all it does here.
-    CentreWindow(dialog);
+    PrepareDialog(dialog);
 
     InfoLinks& links = Links();
     links.web.Attach(dialog, IDC_WEB_LINK, GetString(kProductStrings, 2));
@@ -136,9 +136,5 @@ INT_PTR CALLBACK InfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 INT_PTR ShowInfoDialog(HWND owner) {
-    if (owner) {
-        ShowWindow(owner, SW_SHOW);
-        SetForegroundWindow(owner);
-    }
-    return DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_INFO), owner, InfoDlgProc, 0);
+    return RunFrameworkDialog(owner, IDD_INFO, InfoDlgProc, 0);
 }

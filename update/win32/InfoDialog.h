@@ -4,5 +4,6 @@
 #include <windows.h>
 
 INT_PTR CALLBACK InfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Shows the owner, brings it to the foreground and runs the dialog modal; the dialog's result.
+// Runs the dialog modal as a framework dialog (the owner shown and brought to the foreground,
+// the modal depth counted); the dialog's result.
 INT_PTR ShowInfoDialog(HWND owner);

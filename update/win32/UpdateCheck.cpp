@@ -12,6 +12,7 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
 #include "framework/win32/MessageLoop.h"
+#include "framework/win32/PrepareDialog.h"
 #include "resources/resource.h"
 #include "update/CHttpRequest.h"
 #include "update/win32/Hyperlink.h"
@@ -84,8 +85,7 @@ void CloseUpdateDialog(HWND dialog, int result) {
 void InitUpdateDialog(HWND dialog, LPARAM mode) {
     auto* state = new UpdateDialogState{mode, nullptr, nullptr};
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-    // Until the framework's dialog preparation exists, centring is all it does here.
-    CentreWindow(dialog);
+    PrepareDialog(dialog);
     char text[600];
     std::snprintf(text, sizeof(text), "%s %s", g_app.ProductName(),
                   GetString(kStatusStrings, US_TITLE));
