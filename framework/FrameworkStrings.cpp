@@ -9,7 +9,7 @@ StringRecord g_frameworkStrings[] = {
     {61443, {"Error initializing the application!\nError code 0x%08X.", "Ag"}},
     {61444, {"Ready"}},
     {61445,
-     {"%s v%d.%d.%d", "Copyright \xA9 Tarnwell. All rights reserved.",
+     {"%s v%d.%d.%d", "Copyright \xA9 Tarnwell",
       "https://www.tarnwell.example/"}},
     {61447,
      {"Could not display the manual \"%s\".\nPlease make sure that a viewer for this file type "

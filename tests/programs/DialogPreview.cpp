@@ -1,7 +1,7 @@
 // Shows one of the program's dialogs for a screenshot: "DialogPreview info" or
 // "DialogPreview update <version file address>". The application starts with a data folder of
 // its own under the temporary folder; the installation record is written for the start and
-// removed again.
+// removed again (in the registry view that the program reads, the 32-bit one).
 #include <windows.h>
 
 #include <cstdio>
@@ -10,8 +10,10 @@
 
 #include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
 #include "update/win32/InfoDialog.h"
+#include "update/win32/MessageBoxDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 namespace {
@@ -26,8 +28,8 @@ bool WriteRecord(const std::string& programFolder, const std::string& dataFolder
     std::strncpy(reinterpret_cast<char*>(record + 280), dataFolder.c_str(), 259);
     std::strncpy(reinterpret_cast<char*>(record + 800), versionUrl.c_str(), 259);
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     bool ok =
         RegSetValueExA(key, "Panewright", 0, REG_BINARY, record, sizeof(record)) == ERROR_SUCCESS;
@@ -37,7 +39,8 @@ bool WriteRecord(const std::string& programFolder, const std::string& dataFolder
 
 void DeleteRecord() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &key) ==
+        ERROR_SUCCESS) {
         RegDeleteValueA(key, "Panewright");
         RegCloseKey(key);
     }
@@ -64,9 +67,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         std::fclose(f);
     }
     if (!WriteRecord(program, data, __argc > 2 ? __argv[2] : "")) return 3;
+    SetMessageBoxDialogProc(MessageBoxDlgProc);
     int result = g_app.Init(instance, 0, ProgramStringTable(), true, 1, "", SW_SHOWNORMAL);
     DeleteRecord();
-    if (result != 0) return 4;
+    if (result != 0) return result;
     if (info) {
         ShowInfoDialog(nullptr);
     } else {
