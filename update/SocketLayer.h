@@ -1,6 +1,7 @@
 // The few socket, clock and trust-store calls where Winsock and POSIX sockets differ. Everything
 // above this layer (the HTTP client and its TLS mode) is one code base for both.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -38,3 +39,10 @@ void SockSleep(int milliseconds);
 // Loads the roots that a server's certificate chain must lead to: the system certificate store
 // on Windows, the library's default paths elsewhere.
 bool LoadTrustedRoots(SSL_CTX* context);
+#ifdef _WIN32
+// For the Windows tests only; the program never calls it. One more root (DER-encoded) that
+// LoadTrustedRoots trusts besides the system store; an empty buffer removes it. Wine builds its
+// root store anew from the host's certificates on every open, so a test cannot add its own
+// authority there.
+void SetExtraTrustedRootForTests(const unsigned char* der, size_t size);
+#endif

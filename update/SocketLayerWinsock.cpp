@@ -5,6 +5,8 @@
 #include <wincrypt.h>
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -14,6 +16,17 @@
 namespace {
 SOCKET Sock(SockHandle s) {
     return static_cast<SOCKET>(s);
+}
+
+std::mutex g_extraRootLock;
+std::vector<unsigned char> g_extraRoot;
+
+bool AddDer(X509_STORE* trusted, const unsigned char* bytes, size_t size) {
+    X509* x = d2i_X509(nullptr, &bytes, static_cast<long>(size));
+    if (!x) return false;
+    const bool added = X509_STORE_add_cert(trusted, x) == 1;
+    X509_free(x);
+    return added;
 }
 }  // namespace
 
@@ -105,14 +118,19 @@ bool LoadTrustedRoots(SSL_CTX* context) {
     X509_STORE* trusted = SSL_CTX_get_cert_store(context);
     int added = 0;
     const CERT_CONTEXT* cert = nullptr;
-    while ((cert = CertEnumCertificatesInStore(store, cert)) != nullptr) {
-        const unsigned char* bytes = cert->pbCertEncoded;
-        X509* x = d2i_X509(nullptr, &bytes, static_cast<long>(cert->cbCertEncoded));
-        if (!x) continue;
-        if (X509_STORE_add_cert(trusted, x) == 1) ++added;
-        X509_free(x);
-    }
+    while ((cert = CertEnumCertificatesInStore(store, cert)) != nullptr)
+        if (AddDer(trusted, cert->pbCertEncoded, cert->cbCertEncoded)) ++added;
     CertCloseStore(store, 0);
+    {
+        std::lock_guard<std::mutex> guard(g_extraRootLock);
+        if (!g_extraRoot.empty() && AddDer(trusted, g_extraRoot.data(), g_extraRoot.size()))
+            ++added;
+    }
     return added > 0;
+}
+
+void SetExtraTrustedRootForTests(const unsigned char* der, size_t size) {
+    std::lock_guard<std::mutex> guard(g_extraRootLock);
+    g_extraRoot.assign(der, der + size);
 }
 #endif
