@@ -13,6 +13,7 @@
 #include "engine/win32/Profiles.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/CommandLine.h"
+#include "framework/FrameworkErrors.h"
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
@@ -20,11 +21,13 @@
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/Hooks.h"
 #include "update/win32/MessageBoxDialog.h"
+#include "ui/win32/UIItem.h"
 
 namespace {
 
 constexpr int kDataFormatVersion = 1;
 constexpr uint32_t kMainWindowFlags = 0x10000400;
+constexpr uint16_t kMainListId = 1003;
 // Run's result when the start ends silently: exit code 0 and no shutdown steps.
 constexpr int kEndAtOnce = -1;
 
@@ -144,7 +147,10 @@ void LoadFirstProfile() {
 
 int Run(HINSTANCE instance) {
     (void)instance;
-    TakeStartupProfile();                            // step 2
+    TakeStartupProfile();  // step 2
+    // The main dialog's list; the definition's flags give it a border and make it a tab stop.
+    if (DefineCommand(kMainListId, kItemList, 0x3000001, kIdListEnd, kIdListEnd, nullptr) < 0)
+        return FR_COMMAND_NOT_DEFINED;               // step 3
     g_hookLibrary = LoadLibraryA("Panewright.dll");  // step 4
     SetHookLibrary(g_hookLibrary);
     LoadStartupData();                                                         // step 5

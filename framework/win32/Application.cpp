@@ -18,13 +18,14 @@
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
 #include "update/win32/UpdateCheck.h"
+#include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/UIItem.h"
 
 CApplication g_app;
 
 namespace {
 
 const char kPhantomClass[] = "NRXPhantom";
-const char kFrameworkWindowClass[] = "NRXWindow";
 
 // Copies at most size - 1 characters and always terminates.
 void CopyText(char* destination, size_t size, const char* source) {
@@ -264,8 +265,9 @@ int CApplication::HandOverToRunningInstance(bool quit) {
     return FR_OTHER_INSTANCE;
 }
 
-// The window class of UI items is registered with their procedure by the UI item work.
-void CApplication::InitUIItemClass() {}
+void CApplication::InitUIItemClass() {
+    RegisterItemClasses(instance_);
+}
 
 int CApplication::InitPhantomWindow() {
     WNDCLASSA windowClass = {};
@@ -288,9 +290,8 @@ int CApplication::InitTooltipWindow() {
     return FR_OK;
 }
 
-// The built-in commands and images of framework windows come with the UI items and the drawing
-// kit; 61450 and 61451 are reported here once they exist.
 int CApplication::InitBuiltInCommands() {
+    if (int result = DefineBuiltInCommands()) return ReportInitError(result);
     return FR_OK;
 }
 
@@ -326,19 +327,26 @@ void CApplication::OnControlMessage(WPARAM action) {
         QuitApplication(-1, nullptr, false);
         return;
     }
-    // For FM_SHOW every framework window also leaves its click-through mode, which comes with
-    // the framework windows themselves.
+    // A second start shows the program: no window may stay click-through then.
+    if (action == FM_SHOW)
+        for (CFrameworkWindow* window : frameworkWindows_) window->LeaveClickThrough();
     if (HWND main = MainWindow()) SendMessageA(main, static_cast<UINT>(action), 0, 0);
 }
 
-// Table 1 keeps the monitors as they were, table 0 is measured afresh. Moving the framework
-// windows to their scaled places (ScaleBetweenMonitors between the monitor of each window in
-// the two tables, every window without flag 0x10000000 or 0x4, last to first) needs their normal
-// rectangle and comes with the framework windows; the one window of this program keeps its place
-// by its flag word anyway.
+// Table 1 keeps the monitors as they were, table 0 is measured afresh; every framework window
+// that is not locked against it is scaled from its old monitor to the one now at its place.
 void CApplication::OnDisplayChange() {
     monitors[1] = monitors[0];
     MeasureMonitors();
+    for (size_t i = frameworkWindows_.size(); i-- > 0;) {
+        CFrameworkWindow* window = frameworkWindows_[i];
+        if (window->Flags() & (0x10000000 | 0x4)) continue;
+        const RECT& normal = window->NormalRect();
+        const RECT oldMonitor = MonitorRect(normal.left, normal.top, 1);
+        const RECT newMonitor = MonitorRect(normal.left, normal.top, 0);
+        window->MoveTo(
+            ScaleBetweenMonitors(ToPwRect(normal), ToPwRect(oldMonitor), ToPwRect(newMonitor)));
+    }
 }
 
 void CApplication::QuitApplication(int restartMode, const char* restartCommandLine,
@@ -353,85 +361,50 @@ void CApplication::QuitApplication(int restartMode, const char* restartCommandLi
 
 void CApplication::SaveFrameworkState() {
     if (!dataFolderKnown_) return;
-    for (int i = 0; i < frameworkWindowCount_; ++i) {
-        RECT rect = {};
-        if (!GetWindowRect(frameworkWindows_[i], &rect)) continue;
-        WindowPositionRecord record = {};
-        record.left = static_cast<int16_t>(rect.left);
-        record.top = static_cast<int16_t>(rect.top);
-        record.width = static_cast<uint16_t>(rect.right - rect.left);
-        record.height = static_cast<uint16_t>(rect.bottom - rect.top);
-        record.flags = frameworkWindowFlags_[i];
-        WriteDataFile("(NRX)Win", frameworkWindowNumbers_[i], &record, sizeof(record));
-    }
+    for (CFrameworkWindow* window : frameworkWindows_) window->WritePositionRecord();
     WriteDataFile("(NRX)App", -1, &appSettings_, sizeof(appSettings_));
 }
 
-// The framework window seam: a hidden window of class "NRXWindow", owned by the phantom window,
-// whose procedure is the program's; the program's procedure hands every message on to
-// FrameworkWindowProc.
 int CApplication::CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption,
                                    int iconId, uint32_t flags, int left, int top, int width,
                                    int height) {
-    if (frameworkWindowCount_ >= static_cast<int>(sizeof(frameworkWindows_) / sizeof(HWND)))
-        return -1;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance_;
-    windowClass.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(iconId));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.lpszClassName = kFrameworkWindowClass;
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, kFrameworkWindowClass, caption, WS_OVERLAPPEDWINDOW, left, top,
-                                  width ? width : CW_USEDEFAULT, height ? height : CW_USEDEFAULT,
-                                  phantomWindow_, nullptr, instance_, nullptr);
-    if (!window) return -1;
-    frameworkWindows_[frameworkWindowCount_] = window;
-    frameworkWindowFlags_[frameworkWindowCount_] = flags;
-    frameworkWindowNumbers_[frameworkWindowCount_] = windowNumber;
-    return frameworkWindowCount_++;
+    return CFrameworkWindow::Create(windowNumber, procedure, caption, iconId, flags, left, top,
+                                    width, height);
 }
 
 LRESULT CALLBACK CApplication::FrameworkWindowProc(HWND window, UINT message, WPARAM wParam,
                                                    LPARAM lParam) {
-    if (message == WM_NCDESTROY) {
-        for (int i = 0; i < g_app.frameworkWindowCount_; ++i) {
-            if (g_app.frameworkWindows_[i] != window) continue;
-            for (int j = i + 1; j < g_app.frameworkWindowCount_; ++j) {
-                g_app.frameworkWindows_[j - 1] = g_app.frameworkWindows_[j];
-                g_app.frameworkWindowFlags_[j - 1] = g_app.frameworkWindowFlags_[j];
-                g_app.frameworkWindowNumbers_[j - 1] = g_app.frameworkWindowNumbers_[j];
-            }
-            --g_app.frameworkWindowCount_;
-            break;
-        }
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return CFrameworkWindow::Procedure(window, message, wParam, lParam);
 }
 
 HWND CApplication::MainWindow() const {
-    for (int i = frameworkWindowCount_ - 1; i >= 0; --i)
-        if (frameworkWindowFlags_[i] & 0x400) return frameworkWindows_[i];
-    return frameworkWindowCount_ ? frameworkWindows_[0] : nullptr;
+    for (size_t i = frameworkWindows_.size(); i-- > 0;)
+        if (frameworkWindows_[i]->Flags() & 0x400) return frameworkWindows_[i]->Window();
+    return FirstFrameworkWindow();
 }
 
 HWND CApplication::FirstFrameworkWindow() const {
-    return frameworkWindowCount_ ? frameworkWindows_[0] : nullptr;
+    return frameworkWindows_.empty() ? nullptr : frameworkWindows_[0]->Window();
 }
 
 HWND CApplication::FrameworkWindow(int windowNumber) const {
-    for (int i = 0; i < frameworkWindowCount_; ++i)
-        if (frameworkWindowNumbers_[i] == windowNumber) return frameworkWindows_[i];
+    for (CFrameworkWindow* window : frameworkWindows_)
+        if (window->Number() == windowNumber) return window->Window();
     return nullptr;
 }
 
 void CApplication::DestroyWindows() {
+    CloseAllMenus();
     if (tooltipWindow_) DestroyWindow(tooltipWindow_);
     if (phantomWindow_) DestroyWindow(phantomWindow_);
     tooltipWindow_ = phantomWindow_ = nullptr;
-    while (frameworkWindowCount_ > 0) {
-        HWND window = frameworkWindows_[frameworkWindowCount_ - 1];
-        if (!IsWindow(window) || !DestroyWindow(window)) --frameworkWindowCount_;
+    // Each window leaves the list when it is destroyed (and writes its position record).
+    while (!frameworkWindows_.empty()) {
+        CFrameworkWindow* last = frameworkWindows_.back();
+        if (!IsWindow(last->Window()) || !DestroyWindow(last->Window())) {
+            frameworkWindows_.pop_back();
+            delete last;
+        }
     }
 }
 

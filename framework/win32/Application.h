@@ -13,6 +13,8 @@
 #include "framework/StringTable.h"
 #include "ui/win32/DrawKit.h"
 
+class CFrameworkWindow;
+
 // Private messages of the framework to the program's main window.
 enum FrameworkMessage : UINT {
     FM_SAVE = 33772,       // save everything
@@ -65,7 +67,8 @@ class CApplication {
     int SetAutostart(bool enable, const char* extraOption, bool keepExisting, const char* iconFile,
                      const char* shortcutName);
 
-    // A hidden framework window of class "NRXWindow"; index in the window list, or -1.
+    // A framework window of class "NRXWindow" (created hidden) with the program's procedure as
+    // a subclass; index in the window list, or -1.
     int CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption, int iconId,
                          uint32_t flags, int left = 0, int top = 0, int width = 0, int height = 0);
 
@@ -116,6 +119,8 @@ class CApplication {
     HWND FrameworkWindow(int windowNumber) const;
     // The first window of the framework window list, or null.
     HWND FirstFrameworkWindow() const;
+    // The framework windows, sorted by window number.
+    std::vector<CFrameworkWindow*>& FrameworkWindows() { return frameworkWindows_; }
 
     MonitorTable monitors[2];  // 0: now, 1: before the last display change
 
@@ -183,10 +188,7 @@ class CApplication {
     InstallRecord installRecord_;
     CDrawKit drawKit_;
     std::vector<CArgument> arguments_;
-    HWND frameworkWindows_[16] = {};
-    uint32_t frameworkWindowFlags_[16] = {};
-    int frameworkWindowNumbers_[16] = {};
-    int frameworkWindowCount_ = 0;
+    std::vector<CFrameworkWindow*> frameworkWindows_;
 };
 
 extern CApplication g_app;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "framework/win32/Application.h"
+#include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/UIItem.h"
 
 int RunMessageLoop() {
     g_app.SetInMessageLoop(true);
@@ -26,8 +28,11 @@ static HWND OwningDialog(HWND window) {
 }
 
 void PreTranslate(MSG& message) {
-    // Menu-mode keyboard handling, border dragging, Tab between UI items and the menu bar's Alt
-    // key belong to the framework's own windows and menus; they join here when those exist.
+    if (MenuModeActive()) {
+        if (MenuModePreTranslate(message)) return;
+    } else if (FrameworkWindowPreTranslate(message)) {
+        return;
+    }
     if (HWND dialog = OwningDialog(message.hwnd))
         if (IsDialogMessageA(dialog, &message)) return;
     TranslateMessage(&message);
@@ -60,7 +65,11 @@ void ChangeModalDepth(bool entering) {
     int depth = g_app.ModalDepth() + (entering ? 1 : -1);
     if (depth < 0) depth = 0;
     g_app.SetModalDepth(depth);
-    if (HWND main = g_app.MainWindow()) SendMessageA(main, FM_MODAL_DEPTH, depth, 0);
+    // A window may go while another is told: the handles are taken first.
+    std::vector<HWND> windows;
+    for (CFrameworkWindow* window : g_app.FrameworkWindows()) windows.push_back(window->Window());
+    for (HWND window : windows)
+        if (IsWindow(window)) SendMessageA(window, FM_MODAL_DEPTH, depth, 0);
 }
 
 static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
@@ -105,11 +114,13 @@ void CentreWindow(HWND window, RECT* rect) {
     if (!reference) reference = GetDesktopWindow();
     RECT ref, own;
     GetWindowRect(reference, &ref);
-    if (rect) own = *rect;
-    else GetWindowRect(window, &own);
+    if (rect)
+        own = *rect;
+    else
+        GetWindowRect(window, &own);
     RECT monitor = MonitorRect(ref.left, ref.top, 0);
-    PwPoint p = CentreInMonitor({ref.left, ref.top, ref.right, ref.bottom},
-                                own.right - own.left, own.bottom - own.top,
+    PwPoint p = CentreInMonitor({ref.left, ref.top, ref.right, ref.bottom}, own.right - own.left,
+                                own.bottom - own.top,
                                 {monitor.left, monitor.top, monitor.right, monitor.bottom});
     if (rect) {
         rect->left = p.x;

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "engine/ProgramStrings.h"
+#include "framework/FrameworkRecords.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
 #include "tests/win/support/TestSupport.h"
@@ -16,6 +19,12 @@ bool InitAppForTests() {
         SetMessageBoxDialogProc(MessageBoxDlgProc);
         static TempFolder dataFolder;
         WriteInstallRecord(DistDir(), dataFolder.Path());
+        // The process starts as a program that ran before with the same data format, so that
+        // framework windows take the places stored in their records.
+        AppSettingsRecord settings = DefaultAppSettings();
+        settings.dataFormatVersion = 1;
+        WriteFileBytes(dataFolder.File("(NRX)App.nxp"),
+                       std::string(reinterpret_cast<const char*>(&settings), sizeof(settings)));
         result = g_app.Init(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
                             SW_SHOWNORMAL);
         DeleteInstallRecord();
