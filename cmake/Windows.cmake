@@ -52,9 +52,6 @@ target_link_libraries(TestWindow PRIVATE user32 gdi32)
 add_library(MinimalHooks SHARED ${CMAKE_SOURCE_DIR}/tests/programs/MinimalHooks.cpp
                                 ${CMAKE_SOURCE_DIR}/tests/programs/MinimalHooks.def)
 pw_hook_library_options(MinimalHooks MinimalHooks)
-add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp)
-target_link_options(HookBench PRIVATE ${PW_STATIC_RUNTIME})
-target_link_libraries(HookBench PRIVATE user32)
 
 # The placement benchmark (scripts/bench-placement) and the floor's hook library: a shell hook
 # that only posts new windows to the benchmark's own placer.
@@ -152,6 +149,15 @@ add_dependencies(PlacementBench Panewright TestWindow FloorHooks)
 target_link_options(PlacementBench PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(PlacementBench PRIVATE pw_core user32 advapi32 shell32)
 target_compile_definitions(PlacementBench PRIVATE
+  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
+  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
+# The hook benchmark starts the program under test too (its row "Panewright as shipped").
+add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
+add_dependencies(HookBench Panewright MinimalHooks)
+target_link_options(HookBench PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(HookBench PRIVATE pw_core user32 advapi32 shell32)
+target_compile_definitions(HookBench PRIVATE
   PW_DIST_DIR="${PW_TEST_DIST_WIN}"
   PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
 # Listing the tests runs the test binary, so a configuration whose code this machine cannot
