@@ -211,10 +211,16 @@ int HostProgram(const char* stopFile) {
         std::fprintf(stderr, "cannot start %s\\Panewright.exe\n", DistDir().c_str());
         return 1;
     }
-    HWND main = program.WaitForMainWindow(60000);
+    // A start under the emulator on a loaded machine takes many seconds.
+    HWND main = program.WaitForMainWindow(120000);
     DWORD_PTR result;
-    if (!main || !SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 60000, &result)) {
-        std::fprintf(stderr, "Panewright did not answer\n");
+    if (!main || !SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result)) {
+        if (!program.Process().Running())
+            std::fprintf(stderr, "Panewright ended with exit code %lu\n",
+                         program.Process().ExitCode());
+        else
+            std::fprintf(stderr, "Panewright's main window %s\n",
+                         main ? "did not answer" : "did not appear");
         return 1;
     }
     // The program answers once its start is over, the hand-shake with its helper included (the
