@@ -173,29 +173,39 @@ class TlsServer {
     std::thread thread_;
 };
 
+// The certificates made once for the suite, freed before the process ends (OpenSSL cleans up
+// at exit, so they are not left to static destructors).
+struct Pki {
+    Identity authority, localhost, other, selfSigned;
+    bool made = false;
+};
+
 class TlsSock : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
-        made_ = MakeIdentity(&authority_, "Panewright-Test-CA", true, nullptr) &&
-                MakeIdentity(&localhost_, "localhost", false, &authority_) &&
-                MakeIdentity(&other_, "other.example", false, &authority_) &&
-                MakeIdentity(&selfSigned_, "localhost", false, nullptr);
+        pki_ = new Pki();
+        pki_->made = MakeIdentity(&pki_->authority, "Panewright-Test-CA", true, nullptr) &&
+                     MakeIdentity(&pki_->localhost, "localhost", false, &pki_->authority) &&
+                     MakeIdentity(&pki_->other, "other.example", false, &pki_->authority) &&
+                     MakeIdentity(&pki_->selfSigned, "localhost", false, nullptr);
     }
-    void SetUp() override { ASSERT_TRUE(made_) << "test certificates could not be made"; }
-    static bool made_;
-    static Identity authority_, localhost_, other_, selfSigned_;
+    static void TearDownTestSuite() {
+        delete pki_;
+        pki_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(pki_->made) << "test certificates could not be made"; }
+    static Pki* pki_;
 };
-bool TlsSock::made_ = false;
-Identity TlsSock::authority_, TlsSock::localhost_, TlsSock::other_, TlsSock::selfSigned_;
+Pki* TlsSock::pki_ = nullptr;
 
 }  // namespace
 
 TEST_F(TlsSock, ServerCertifiedByATrustedRootIsVerified) {
-    TrustedRoot root(authority_.cert);
+    TrustedRoot root(pki_->authority.cert);
     ASSERT_TRUE(root.Ok()) << "the test authority could not be added to the root store";
-    TlsServer server(localhost_);
+    TlsServer server(pki_->localhost);
     ASSERT_NE(server.Port(), 0);
     CSock sock;
     ASSERT_EQ(sock.Connect("localhost", server.Port(), true, 10), SR_OK);
@@ -208,16 +218,16 @@ TEST_F(TlsSock, ServerCertifiedByATrustedRootIsVerified) {
 }
 
 TEST_F(TlsSock, RefusesAServerThatCannotProveItIsTheHost) {
-    TrustedRoot root(authority_.cert);
+    TrustedRoot root(pki_->authority.cert);
     ASSERT_TRUE(root.Ok()) << "the test authority could not be added to the root store";
     struct Case {
         const char* name;
         const Identity& identity;
         const char* host;
     } cases[] = {
-        {"certificate for another name", other_, "localhost"},
-        {"certificate from an authority the store does not hold", selfSigned_, "localhost"},
-        {"address instead of the certified name", localhost_, "127.0.0.1"},
+        {"certificate for another name", pki_->other, "localhost"},
+        {"certificate from an authority the store does not hold", pki_->selfSigned, "localhost"},
+        {"address instead of the certified name", pki_->localhost, "127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
