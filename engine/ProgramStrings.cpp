@@ -22,6 +22,7 @@ StringRecord g_programStrings[] = {
      {"Could not set message filter, which is required if started with administrative "
       "privileges!"}},
     {5020, {"Could not set system hooks!\nPlease restart the computer if the problem persists."}},
+    {5025, {"The profile name \"%s\" cannot be used.\nA profile name must be a plain file name."}},
     {kStringTableEnd, {}},
 };
 

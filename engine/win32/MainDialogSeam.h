@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-// Creates the main dialog modelessly, without owner, when none is open.
+// Creates the main dialog modelessly, without owner, when none is open (the dialogs define it).
 void CreateMainDialog();
 // A profile was loaded while the dialog is open: its profile box shows the name, its check boxes
 // and list follow the new profile.
