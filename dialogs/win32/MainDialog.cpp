@@ -40,15 +40,18 @@ constexpr UINT kStringMenu = 60;
 constexpr UINT kStringBadProfileName = 5025;
 
 // Colours of the rows: the drawing kit's palette entries 46 (highlight), 48 (highlighted text),
-// 6 (window), 3 (shadow, a closed window's row) and 49 (menu text), read through one call so the
-// rows take the kit's palette when it supplies one.
+// 6 (window), 3 (shadow, a closed window's row) and 49 (menu text). A process whose application
+// object never made the kit's resources paints with the matching system colours.
 enum RowColor { kRowSelected, kRowSelectedText, kRowBack, kRowClosedText, kRowText };
 COLORREF RowColorOf(RowColor color) {
+    static const int entry[] = {46, 48, 6, 3, 49};
     static const int system[] = {COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_WINDOW, COLOR_GRAYTEXT,
                                  COLOR_MENUTEXT};
+    if (g_app.DrawKit().NormalFont()) return g_app.DrawKit().Color(entry[color]);
     return GetSysColor(system[color]);
 }
 HFONT RowFont() {
+    if (HFONT font = g_app.DrawKit().NormalFont()) return font;
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -476,12 +479,16 @@ void OnInitDialog(HWND dialog) {
     FillProfileBox(dialog);
 
     HWND tabs = GetDlgItem(dialog, IDC_MAIN_TABS);
-    LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof(font),
-               &font);
-    font.lfWeight = FW_BOLD;
-    g_state->tabFont = CreateFontIndirectA(&font);
-    SendMessageA(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(g_state->tabFont), FALSE);
+    HFONT bold = g_app.DrawKit().BoldFont();
+    if (!bold) {
+        LOGFONTA font = {};
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof(font),
+                   &font);
+        font.lfWeight = FW_BOLD;
+        g_state->tabFont = CreateFontIndirectA(&font);
+        bold = g_state->tabFont;
+    }
+    SendMessageA(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
     SendMessageA(tabs, TCM_SETPADDING, 0, MAKELPARAM(4, 3));
     for (int i = 0; i < 2; ++i) {
         TCITEMA item = {};

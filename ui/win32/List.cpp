@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/StringTable.h"
+#include "framework/win32/Application.h"
 #include "ui/ListLayout.h"
 
 namespace {
@@ -11,12 +12,14 @@ namespace {
 constexpr char kItemClass[] = "NRXAppUIItem";
 constexpr UINT kStringSample = 61443;  // column 1: "Ag", the sample that sizes a row
 
-// The drawing kit's normal font and highlight colour (palette entry 46, the system highlight).
-// Kept behind these two calls so the list paints with the kit's once the kit supplies them.
+// The drawing kit's normal font and its highlight colour (palette entry 46); a process whose
+// application object never made the kit's resources gets the system's.
 HFONT ListFont() {
+    if (HFONT font = g_app.DrawKit().NormalFont()) return font;
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 COLORREF ListFrameColor() {
+    if (g_app.DrawKit().NormalFont()) return g_app.DrawKit().Color(kColorSelection);
     return GetSysColor(COLOR_HIGHLIGHT);
 }
 
