@@ -10,6 +10,7 @@
 #include "dialogs/Anchors.h"
 #include "dialogs/EntryEdits.h"
 #include "dialogs/MainListRows.h"
+#include "dialogs/win32/ConfigDialogs.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
 #include "engine/win32/Engine.h"
@@ -182,7 +183,7 @@ void OnNew(HWND dialog) {
     MarkSelection();
     NewEntryAfterMark(CurrentList());
     RebuildList(dialog);
-    // The entry's properties open here once that dialog exists.
+    RunWindowPropertiesDialog(dialog);
     Refresh(dialog);
 }
 
@@ -295,14 +296,23 @@ void OnCommand(HWND dialog, int id, int code) {
         case IDCANCEL:
             OnCancel(dialog);
             break;
-        // Window Properties, Options, Profile Trigger and the program information open here once
-        // those dialogs exist.
         case IDC_MAIN_PROPERTIES:
+            // The engine leaves windows alone while an entry is edited.
+            SetHooks(false);
+            RunWindowPropertiesDialog(dialog);
             Refresh(dialog);
+            SetHooks(true);
             break;
         case IDC_MAIN_OPTIONS:
-        case IDC_MAIN_ABOUT:
+            if (RunOptionsDialog(dialog) == IDOK) RebuildList(dialog);
+            break;
         case IDC_MAIN_TRIGGER:
+            RunTriggerDialog(dialog);
+            SaveProfile();
+            BuildTriggerTable();
+            break;
+        // The program information opens here once that dialog exists.
+        case IDC_MAIN_ABOUT:
             break;
         case IDC_MAIN_NEW:
             OnNew(dialog);

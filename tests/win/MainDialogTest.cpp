@@ -70,6 +70,15 @@ class MainDialogTest : public ::testing::Test {
     CList& List() { return *MainDialogList(); }
     void Command(int id) { SendMessageA(g_mainDialog, WM_COMMAND, id, 0); }
     void Click(int id) { SendMessageA(GetDlgItem(g_mainDialog, id), BM_CLICK, 0, 0); }
+    // "New" opens the new entry in Window Properties, which is cancelled here: the copy stays.
+    void NewEntry() {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (HWND properties = FindWindowA("#32770", " Window Properties"))
+                PostMessageA(properties, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(IDC_MAIN_NEW);
+        KillTimer(nullptr, timer);
+    }
     // Entry indexes of the rows, top to bottom.
     std::vector<int> Rows() {
         std::vector<int> rows;
@@ -225,13 +234,13 @@ TEST_F(MainDialogTest, NewWithNothingSelectedCopiesTheLastEntry) {
     AddWindows({Entry("a"), Entry("b")});
     Open();
     List().SelectRow(-1, false);
-    Command(IDC_MAIN_NEW);
+    NewEntry();
     EXPECT_EQ(Captions(), "a,b,b");
     EXPECT_EQ(List().RowCount(), 3);
     EXPECT_EQ(List().FirstSelectedRow(), 2);
 
     SelectEntries({0});
-    Command(IDC_MAIN_NEW);
+    NewEntry();
     EXPECT_EQ(Captions(), "a,a,b,b");
     EXPECT_TRUE(List().IsSelected(1));
     EXPECT_FALSE(List().IsSelected(0));

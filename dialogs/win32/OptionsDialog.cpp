@@ -1,0 +1,95 @@
+#include "dialogs/OptionsForm.h"
+#include "dialogs/win32/ConfigDialogs.h"
+#include "engine/Records.h"
+#include "engine/win32/Engine.h"
+#include "engine/win32/MainWindow.h"
+#include "framework/win32/Application.h"
+#include "framework/win32/DialogFields.h"
+#include "framework/win32/Help.h"
+#include "framework/win32/MessageBox.h"
+#include "framework/win32/PrepareDialog.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr char kHelpFile[] = "Panewright.chm";
+constexpr char kHelpTopic[] = "Options.htm";
+
+// The hook switches as the dialog found them: the hooks are installed again only when one of
+// them changed.
+struct OptionsState {
+    int32_t compatibility;
+    int32_t minimizeToTray;
+};
+
+void OnInit(HWND dialog, OptionsState* state) {
+    PrepareDialog(dialog);
+    const OptionsForm form = OptionsFormOf(g_settings);
+    SetChecked(dialog, IDC_OPT_START_WITH_WINDOWS, form.startWithWindows);
+    SetChecked(dialog, IDC_OPT_COMPATIBILITY, form.compatibility);
+    SetChecked(dialog, IDC_OPT_TRAY_ICON, form.trayIcon);
+    SetChecked(dialog, IDC_OPT_TRAY_TOGGLE, form.trayToggle);
+    SetChecked(dialog, IDC_OPT_MINIMIZE_TO_TRAY, form.minimizeToTray);
+    EnableControls(form.trayIcon, dialog, IDC_OPT_TRAY_TOGGLE, 0);
+    EnableControls(CompatibilityAvailable(g_app.SystemVersionCode()), dialog, IDC_OPT_COMPATIBILITY,
+                   0);
+    SetDlgItemTextA(dialog, IDC_OPT_SEPARATOR, form.separator.c_str());
+    state->compatibility = g_settings.compatibilityMode;
+    state->minimizeToTray = g_settings.minimizeToTray;
+    SetFocus(GetDlgItem(dialog, IDC_OPT_START_WITH_WINDOWS));
+}
+
+void OnOk(HWND dialog, const OptionsState* state) {
+    OptionsForm form;
+    form.startWithWindows = IsChecked(dialog, IDC_OPT_START_WITH_WINDOWS);
+    form.compatibility = IsChecked(dialog, IDC_OPT_COMPATIBILITY);
+    form.trayIcon = IsChecked(dialog, IDC_OPT_TRAY_ICON);
+    form.trayToggle = IsChecked(dialog, IDC_OPT_TRAY_TOGGLE);
+    form.minimizeToTray = IsChecked(dialog, IDC_OPT_MINIMIZE_TO_TRAY);
+    char separator[32] = {};
+    GetDlgItemTextA(dialog, IDC_OPT_SEPARATOR, separator, sizeof(separator));
+    form.separator = separator;
+    StoreOptions(form, g_app.SystemVersionCode(), g_settings);
+    UpdateAppTrayIcon(true);
+    EndDialog(dialog, IDOK);
+    if (g_settings.compatibilityMode != state->compatibility ||
+        g_settings.minimizeToTray != state->minimizeToTray)
+        SetHooks(true);
+}
+
+INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* state = reinterpret_cast<OptionsState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    switch (message) {
+        case WM_INITDIALOG:
+            SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+            OnInit(dialog, reinterpret_cast<OptionsState*>(lParam));
+            return FALSE;  // the focus is set
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDC_OPT_TRAY_ICON:
+                    EnableControls(IsChecked(dialog, IDC_OPT_TRAY_ICON), dialog,
+                                   IDC_OPT_TRAY_TOGGLE, 0);
+                    return TRUE;
+                case IDOK:
+                    if (state) OnOk(dialog, state);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                case IDC_OPT_HELP:
+                    ShowHelp(kHelpFile, kHelpTopic);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR RunOptionsDialog(HWND owner) {
+    OptionsState state = {};
+    return RunFrameworkDialog(owner, IDD_OPTIONS, OptionsDlgProc, reinterpret_cast<LPARAM>(&state));
+}
