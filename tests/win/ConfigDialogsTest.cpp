@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -104,6 +105,21 @@ class Armed {
     static UINT_PTR timer_;
 };
 UINT_PTR Armed::timer_ = 0;
+
+// With PW_SCREENSHOT_DIR set (a folder), the dialog is held open for a screenshot: its screen
+// rectangle goes to NAME.txt there, and the dialog stays until NAME.done appears (at most a
+// minute). The README's pictures of these dialogs are taken this way.
+void HoldForScreenshot(HWND dialog, const char* name) {
+    const char* folder = std::getenv("PW_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    SetForegroundWindow(dialog);
+    const std::string base = std::string(folder) + "\\" + name;
+    const RECT r = WindowRect(dialog);
+    WriteFileBytes(base + ".txt", std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                                      std::to_string(r.right - r.left) + " " +
+                                      std::to_string(r.bottom - r.top) + "\n");
+    WaitFor([&] { return FileExists(base + ".done"); }, 60000);
+}
 
 constexpr char kProperties[] = " Window Properties";
 constexpr char kOptions[] = "Options";
@@ -373,6 +389,7 @@ TEST_F(ConfigDialogsTest, PropertiesSetReachesAWindowWhoseThreadDoesNotAnswer) {
     OpenMain();
     ASSERT_TRUE(EditEntry(0, [&other](HWND dialog) {
         EXPECT_EQ(Text(dialog, IDC_PROP_CURRENT_CAPTION), "Other thread");
+        HoldForScreenshot(dialog, "window-properties");
         other.Hold();
         Type(dialog, IDC_PROP_X, "123");
         Type(dialog, IDC_PROP_Y, "87");
@@ -518,6 +535,7 @@ TEST_F(ConfigDialogsTest, OptionsSeparatorKeepsOneCharacterAndCancelChangesNothi
     OpenMain();
     ASSERT_TRUE(EditOptions([](HWND dialog) {
         EXPECT_EQ(Text(dialog, IDC_OPT_SEPARATOR), "^");
+        HoldForScreenshot(dialog, "options");
         Type(dialog, IDC_OPT_SEPARATOR, "#|");
         Click(dialog, IDC_OPT_START_WITH_WINDOWS);
         Click(dialog, IDOK);
@@ -592,6 +610,7 @@ TEST_F(TriggerDialogTest, CtrlAltLetterIsShownStoredAndRegistered) {
         EXPECT_FALSE(Enabled(dialog, IDC_TRIG_GET_CURRENT));
         EXPECT_EQ(Text(dialog, IDC_TRIG_X), "");
         EXPECT_EQ(Text(dialog, IDC_TRIG_WIDTH), "1024");
+        HoldForScreenshot(dialog, "profile-trigger");
         Click(dialog, IDOK);
     });
     Press(IDC_MAIN_TRIGGER);
