@@ -5,6 +5,21 @@
 #include "engine/Match.h"
 #include "engine/Records.h"
 
+HeldEntry g_heldEntry = {false, -1};
+
+namespace {
+
+// Window entries [0, shifted) moved one place back; the entry at `lost` (if any) was overwritten.
+void FollowHeldEntry(int shifted, int lost) {
+    if (g_heldEntry.inTemplates || g_heldEntry.index < 0) return;
+    if (g_heldEntry.index == lost)
+        g_heldEntry.index = -1;
+    else if (g_heldEntry.index < shifted)
+        ++g_heldEntry.index;
+}
+
+}  // namespace
+
 int FindEntryByWindow(const ProfileRecord& profile, uint32_t window) {
     if (window == 0) return -1;
     int count = ValidCount(profile.windowCount, kMaxWindowEntries);
@@ -19,6 +34,10 @@ void MoveEntryToFront(ProfileRecord& profile, int index) {
     std::memmove(&profile.windows[1], &profile.windows[0],
                  static_cast<size_t>(index) * sizeof(WindowEntry));
     profile.windows[0] = moved;
+    if (!g_heldEntry.inTemplates && g_heldEntry.index == index)
+        g_heldEntry.index = 0;
+    else
+        FollowHeldEntry(index, -1);
 }
 
 bool MakeRoomAtFront(ProfileRecord& profile) {
@@ -27,6 +46,7 @@ bool MakeRoomAtFront(ProfileRecord& profile) {
         std::memmove(&profile.windows[1], &profile.windows[0],
                      static_cast<size_t>(count) * sizeof(WindowEntry));
         profile.windowCount = count + 1;
+        FollowHeldEntry(count, -1);
         return true;
     }
     int dropped = kMaxWindowEntries - 1;
@@ -35,6 +55,7 @@ bool MakeRoomAtFront(ProfileRecord& profile) {
     std::memmove(&profile.windows[1], &profile.windows[0],
                  static_cast<size_t>(dropped) * sizeof(WindowEntry));
     profile.windowCount = kMaxWindowEntries;
+    FollowHeldEntry(dropped, dropped);
     return true;
 }
 

@@ -16,6 +16,16 @@ inline uint32_t ReplayMark(int templateIndex) {
     return ((static_cast<uint32_t>(templateIndex) & 0xFFFF) << 16) | kReplayMarkLow;
 }
 
+// An entry the Window Properties dialog holds by its place while the engine goes on matching
+// windows in the dialog's modal loop: the engine's moves in the Windows list carry the place
+// along, and index becomes -1 when the entry leaves the list or the lists are replaced by
+// another profile. The engine never moves templates.
+struct HeldEntry {
+    bool inTemplates;
+    int index;  // -1: no entry held, or it is gone
+};
+extern HeldEntry g_heldEntry;
+
 // Index of the first valid window entry associated with the window, or -1.
 int FindEntryByWindow(const ProfileRecord& profile, uint32_t window);
 // The entry at index moves to position 0; the ones before it move one place back.

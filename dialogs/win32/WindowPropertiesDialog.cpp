@@ -5,6 +5,7 @@
 #include "dialogs/PropertiesForm.h"
 #include "dialogs/win32/ConfigDialogs.h"
 #include "dialogs/win32/MainDialog.h"
+#include "engine/EntryList.h"
 #include "engine/Records.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
@@ -73,13 +74,25 @@ const CheckField kCheckFields[] = {
     {IDC_PROP_EXECUTE, &PropertiesForm::execute},
 };
 
-// What lives while the dialog is open: where the entry is, and its bytes as they were at
-// opening, which Cancel puts back.
+// What lives while the dialog is open: the entry's bytes as they were at opening, which Cancel
+// puts back, and the tab it was opened from. Where the entry is lives in g_heldEntry: the engine
+// keeps running in this dialog's modal loop and may move it, or a profile switch may replace it.
 struct PropertiesState {
-    WindowEntry* entry = nullptr;
     WindowEntry saved = {};
     bool templatesTab = false;
 };
+
+// The held entry, or null once it is gone: then the dialog writes nowhere.
+WindowEntry* HeldWindowEntry() {
+    if (g_heldEntry.index < 0) return nullptr;
+    if (g_heldEntry.inTemplates)
+        return g_heldEntry.index < ValidCount(g_profile.templateCount, kMaxTemplateEntries)
+                   ? &g_profile.templates[g_heldEntry.index]
+                   : nullptr;
+    return g_heldEntry.index < ValidCount(g_profile.windowCount, kMaxWindowEntries)
+               ? &g_profile.windows[g_heldEntry.index]
+               : nullptr;
+}
 
 char Separator() {
     return g_settings.captionSeparator[0];
@@ -186,29 +199,29 @@ void FillCombo(HWND dialog, int id, int stringId, int firstColumn, int count) {
     }
 }
 
-// The entry of the main dialog's topmost selected row, in the list of its current tab.
-WindowEntry* SelectedEntry(bool* templatesTab) {
+// The index of the entry of the main dialog's topmost selected row in the list of its current
+// tab, or -1.
+int SelectedEntry(bool* templatesTab) {
     CList* list = MainDialogList();
-    if (!list) return nullptr;
+    if (!list) return -1;
     *templatesTab = g_mainDialogTab == 1;
-    EntryList entries =
-        *templatesTab
-            ? EntryList{g_profile.templates, &g_profile.templateCount, kMaxTemplateEntries}
-            : EntryList{g_profile.windows, &g_profile.windowCount, kMaxWindowEntries};
+    const int count = *templatesTab ? ValidCount(g_profile.templateCount, kMaxTemplateEntries)
+                                    : ValidCount(g_profile.windowCount, kMaxWindowEntries);
     for (int row = 0; row < list->RowCount(); ++row) {
         if (!list->IsSelected(row)) continue;
         const intptr_t index = list->RowValue(row);
-        if (index < 0 || index >= ValidCount(*entries.count, entries.capacity)) return nullptr;
-        return &entries.entries[index];
+        return index >= 0 && index < count ? static_cast<int>(index) : -1;
     }
-    return nullptr;
+    return -1;
 }
 
 bool OnInit(HWND dialog, PropertiesState* state) {
     PrepareDialog(dialog);
-    state->entry = SelectedEntry(&state->templatesTab);
-    if (!state->entry) return false;
-    WindowEntry& entry = *state->entry;
+    g_heldEntry = {false, SelectedEntry(&state->templatesTab)};
+    g_heldEntry.inTemplates = state->templatesTab;
+    WindowEntry* held = HeldWindowEntry();
+    if (!held) return false;
+    WindowEntry& entry = *held;
     std::memcpy(&state->saved, &entry, sizeof(WindowEntry));
 
     for (int id : {IDC_PROP_CAPTION_MODE, IDC_PROP_CLASS_MODE, IDC_PROP_PROGRAM_MODE})
@@ -243,16 +256,16 @@ bool OnInit(HWND dialog, PropertiesState* state) {
     return true;
 }
 
-void OnTemplate(HWND dialog, PropertiesState* state) {
+void OnTemplate(HWND dialog) {
     const int slot =
         TakeTemplateSlot({g_profile.templates, &g_profile.templateCount, kMaxTemplateEntries});
     if (slot < 0) return;
-    state->entry = &g_profile.templates[slot];
+    g_heldEntry = {true, slot};
     SendMessageA(dialog, WM_COMMAND, IDOK, kFromTemplate);
 }
 
 void OnOk(HWND dialog, PropertiesState* state, LPARAM from) {
-    Read(dialog, *state->entry);
+    if (WindowEntry* entry = HeldWindowEntry()) Read(dialog, *entry);
     EndDialog(dialog, IDOK);
     // The window entry became a template: the selected window entries go.
     if (from == kFromTemplate && !state->templatesTab && g_mainDialog)
@@ -260,7 +273,14 @@ void OnOk(HWND dialog, PropertiesState* state, LPARAM from) {
 }
 
 void OnCommand(HWND dialog, PropertiesState* state, int id, LPARAM lParam) {
-    WindowEntry& entry = *state->entry;
+    WindowEntry* held = HeldWindowEntry();
+    if (!held) {
+        // The entry left the list meanwhile: nothing is written, the dialog can only be closed.
+        if (id == IDOK || id == IDCANCEL) EndDialog(dialog, id);
+        if (id == IDC_PROP_HELP) ShowHelp(kHelpFile, kHelpTopic);
+        return;
+    }
+    WindowEntry& entry = *held;
     switch (id) {
         case IDC_PROP_MOVE:
         case IDC_PROP_SIZE:
@@ -287,7 +307,7 @@ void OnCommand(HWND dialog, PropertiesState* state, int id, LPARAM lParam) {
             ApplyToWindow(entry);
             break;
         case IDC_PROP_TEMPLATE:
-            OnTemplate(dialog, state);
+            OnTemplate(dialog);
             break;
         case IDOK:
             OnOk(dialog, state, lParam);
@@ -330,6 +350,8 @@ INT_PTR CALLBACK PropertiesDlgProc(HWND dialog, UINT message, WPARAM wParam,
 
 INT_PTR RunWindowPropertiesDialog(HWND owner) {
     PropertiesState state;
-    return RunFrameworkDialog(owner, IDD_PROPERTIES, PropertiesDlgProc,
-                              reinterpret_cast<LPARAM>(&state));
+    const INT_PTR result = RunFrameworkDialog(owner, IDD_PROPERTIES, PropertiesDlgProc,
+                                              reinterpret_cast<LPARAM>(&state));
+    g_heldEntry = {false, -1};
+    return result;
 }

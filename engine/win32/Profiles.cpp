@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/EntryList.h"
 #include "engine/Records.h"
 #include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
@@ -71,6 +72,7 @@ int LoadProfile(const char* name, HWND dialog) {
         !ProfileFileStem(safeName, stem, sizeof(stem)))
         return 1;
     if (ReadDataFile(stem, -1, &g_profile, sizeof(g_profile)) == 0) return 1;
+    g_heldEntry.index = -1;  // the lists it was held in are gone
     std::memset(g_settings.profileName, 0, sizeof(g_settings.profileName));
     CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), safeName);
     if (g_mainWindow) ReapplyAllWindows();

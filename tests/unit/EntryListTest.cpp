@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,45 @@ TEST_F(EntryListTest, FullListDropsTheLastEntryWithoutKeep) {
                 << c.name;
         }
     }
+}
+
+// The entry the Window Properties dialog holds follows the engine's moves: the caption found at
+// the held place afterwards is the one it held before.
+TEST_F(EntryListTest, HeldEntryFollowsMovesAndIsGoneWhenDropped) {
+    struct Case {
+        const char* name;
+        int held;
+        bool inTemplates;
+        std::function<void()> change;
+        const char* expected;  // caption at the held place afterwards, null: gone
+    } const cases[] = {
+        {"moved to the front itself", 2, false, [&] { MoveEntryToFront(P(), 2); }, "C"},
+        {"before the moved one", 1, false, [&] { MoveEntryToFront(P(), 2); }, "B"},
+        {"after the moved one", 3, false, [&] { MoveEntryToFront(P(), 2); }, "D"},
+        {"room made at the front", 3, false, [&] { MakeRoomAtFront(P()); }, "D"},
+        {"a template is never moved", 1, true, [&] { MakeRoomAtFront(P()); }, "T1"},
+    };
+    for (const Case& c : cases) {
+        P().windowCount = 0;
+        for (const char* caption : {"A", "B", "C", "D"}) AddWindowEntry(caption);
+        SetCaption(P().templates[1], "T1", MM_MATCHES);
+        g_heldEntry = {c.inTemplates, c.held};
+        c.change();
+        ASSERT_GE(g_heldEntry.index, 0) << c.name;
+        const WindowEntry* list = c.inTemplates ? P().templates : P().windows;
+        EXPECT_STREQ(list[g_heldEntry.index].caption, c.expected) << c.name;
+    }
+
+    // A full list that gives up the held entry: the place is gone, not another entry's.
+    P().windowCount = 0;
+    FillWindowList(0);
+    g_heldEntry = {false, kMaxWindowEntries - 1};
+    ASSERT_TRUE(MakeRoomAtFront(P()));
+    EXPECT_EQ(g_heldEntry.index, -1);
+    g_heldEntry = {false, 10};
+    ASSERT_TRUE(MakeRoomAtFront(P()));
+    EXPECT_EQ(g_heldEntry.index, 11);
+    g_heldEntry = {false, -1};
 }
 
 TEST_F(EntryListTest, FullListOfKeepEntriesTakesNoNewWindow) {

@@ -16,9 +16,11 @@
 
 #include "dialogs/win32/ConfigDialogs.h"
 #include "dialogs/win32/MainDialog.h"
+#include "engine/EntryList.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
 #include "engine/win32/MainDialogSeam.h"
+#include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/win32/Application.h"
@@ -407,6 +409,37 @@ TEST_F(ConfigDialogsTest, PropertiesSetReachesAWindowWhoseThreadDoesNotAnswer) {
         const RECT r = WindowRect(other.Window());
         return r.left == 123 && r.top == 87 && r.right - r.left == 256 && r.bottom - r.top == 170;
     })) << "the window stays where Set put it";
+}
+
+// The engine runs in the dialog's modal loop: a window it meets meanwhile takes the front of
+// the Windows list, and OK still writes the entry that was opened, not its new neighbour.
+TEST_F(ConfigDialogsTest, PropertiesFollowTheEntryWhenTheEngineMovesIt) {
+    AddWindows({Entry("first"), Entry("edited")});
+    HWND newcomer = CreateWindowExA(0, "STATIC", "Newcomer", WS_POPUP | WS_VISIBLE, 5, 5, 50, 40,
+                                    nullptr, nullptr, nullptr, nullptr);
+    OpenMain();
+    ASSERT_TRUE(EditEntry(1, [newcomer](HWND dialog) {
+        MatchAndApply(newcomer, 0);
+        ASSERT_EQ(g_profile.windowCount, 3);
+        ASSERT_STREQ(g_profile.windows[0].caption, "Newcomer");
+        Type(dialog, IDC_PROP_CAPTION, "edited while moved");
+        Click(dialog, IDOK);
+    }));
+    EXPECT_STREQ(g_profile.windows[0].caption, "Newcomer");
+    EXPECT_STREQ(g_profile.windows[1].caption, "first");
+    EXPECT_STREQ(g_profile.windows[2].caption, "edited while moved");
+
+    const WindowEntry before = g_profile.windows[2];
+    ASSERT_TRUE(EditEntry(2, [newcomer](HWND dialog) {
+        Type(dialog, IDC_PROP_X, "500");
+        Click(dialog, IDC_PROP_MOVE);  // written back at once
+        MoveEntryToFront(g_profile, 2);
+        Click(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(std::memcmp(&g_profile.windows[0], &before, sizeof(WindowEntry)), 0)
+        << "Cancel restores the entry where it went";
+    EXPECT_STREQ(g_profile.windows[1].caption, "Newcomer");
+    DestroyWindow(newcomer);
 }
 
 TEST_F(ConfigDialogsTest, PropertiesTemplateTurnsTheSelectedWindowEntriesIntoOneTemplate) {
