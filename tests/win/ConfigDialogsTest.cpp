@@ -35,28 +35,30 @@ using namespace pwtest;
 
 namespace {
 
-// A visible dialog of this process with that caption, optionally owned by a given window.
+struct DialogSearch {
+    const char* caption;
+    HWND owner;
+    HWND found;
+};
+
+// A named stdcall procedure: a lambda is no WNDENUMPROC in 32-bit code.
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+    auto* s = reinterpret_cast<DialogSearch*>(data);
+    char className[16] = {}, text[128] = {};
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, text, sizeof(text));
+    if (std::strcmp(className, "#32770") != 0 || std::strcmp(text, s->caption) != 0 ||
+        !IsWindowVisible(window))
+        return TRUE;
+    if (s->owner && GetWindow(window, GW_OWNER) != s->owner) return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+// A visible dialog of this thread with that caption, optionally owned by a given window.
 HWND FindDialog(const char* caption, HWND owner = nullptr) {
-    struct Search {
-        const char* caption;
-        HWND owner;
-        HWND found;
-    } search = {caption, owner, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            char className[16] = {}, text[128] = {};
-            GetClassNameA(window, className, sizeof(className));
-            GetWindowTextA(window, text, sizeof(text));
-            if (std::strcmp(className, "#32770") != 0 || std::strcmp(text, s->caption) != 0 ||
-                !IsWindowVisible(window))
-                return TRUE;
-            if (s->owner && GetWindow(window, GW_OWNER) != s->owner) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DialogSearch search = {caption, owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

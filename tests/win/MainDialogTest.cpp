@@ -71,11 +71,12 @@ class MainDialogTest : public ::testing::Test {
     void Command(int id) { SendMessageA(g_mainDialog, WM_COMMAND, id, 0); }
     void Click(int id) { SendMessageA(GetDlgItem(g_mainDialog, id), BM_CLICK, 0, 0); }
     // "New" opens the new entry in Window Properties, which is cancelled here: the copy stays.
+    static void CALLBACK CancelProperties(HWND, UINT, UINT_PTR, DWORD) {
+        if (HWND properties = FindWindowA("#32770", " Window Properties"))
+            PostMessageA(properties, WM_COMMAND, IDCANCEL, 0);
+    }
     void NewEntry() {
-        const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (HWND properties = FindWindowA("#32770", " Window Properties"))
-                PostMessageA(properties, WM_COMMAND, IDCANCEL, 0);
-        });
+        const UINT_PTR timer = SetTimer(nullptr, 0, 30, CancelProperties);
         Command(IDC_MAIN_NEW);
         KillTimer(nullptr, timer);
     }
