@@ -25,8 +25,10 @@
 #include "framework/win32/Help.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
+#include "framework/win32/PrepareDialog.h"
 #include "resources/resource.h"
 #include "ui/win32/List.h"
+#include "update/win32/InfoDialog.h"
 
 int g_mainDialogTab = 0;
 
@@ -159,7 +161,20 @@ void StoreColumnWidths() {
     WriteDataFile(kListViewFile, -1, g_state->widths, sizeof(g_state->widths));
 }
 
+// The list box's keys beyond its own: Delete removes the selected entries. The list box gets
+// every key before the dialog sees it, so the key is caught on the list box itself.
+constexpr UINT_PTR kListKeysId = 1;
+LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR dialog) noexcept {
+    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
+        SendMessageA(reinterpret_cast<HWND>(dialog), WM_COMMAND, IDC_MAIN_REMOVE, 0);
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 void CloseDialog(HWND dialog) {
+    if (HWND box = g_state->list.ListWindow()) RemoveWindowSubclass(box, ListKeysProc, kListKeysId);
     g_state->list.Release();
     DestroyWindow(dialog);
 }
@@ -311,8 +326,8 @@ void OnCommand(HWND dialog, int id, int code) {
             SaveProfile();
             BuildTriggerTable();
             break;
-        // The program information opens here once that dialog exists.
         case IDC_MAIN_ABOUT:
+            ShowInfoDialog(dialog);
             break;
         case IDC_MAIN_NEW:
             OnNew(dialog);
@@ -480,7 +495,7 @@ void OnInitDialog(HWND dialog) {
     TakeCopies();
     g_mainDialog = dialog;
 
-    CentreWindow(dialog);
+    PrepareDialog(dialog);
     SetClassLongPtrA(dialog, GCLP_HICON,
                      reinterpret_cast<LONG_PTR>(
                          LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP))));
@@ -526,8 +541,12 @@ void OnInitDialog(HWND dialog) {
     list.SetSortIndicator(g_settings.sortColumn, g_settings.sortDirection);
 
     SetWindowPos(list.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowSubclass(list.ListWindow(), ListKeysProc, kListKeysId,
+                      reinterpret_cast<DWORD_PTR>(dialog));
     SetCheckBoxes(dialog);
     RebuildList(dialog);
+    // The keyboard starts in the list: arrows select rows, Delete removes them, Tab leaves.
+    SetFocus(list.ListWindow());
 
     RECT outer;
     GetWindowRect(dialog, &outer);

@@ -1,12 +1,17 @@
 // The main dialog of the real program: it opens at a normal start and on a second start, stays
-// closed with "-PROFILE", and lists a window that opens while it is shown.
+// closed with "-PROFILE", lists a window that opens while it is shown, and is used with the
+// keyboard alone.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "framework/win32/Application.h"
 #include "tests/win/support/TestSupport.h"
+#include "tests/win/support/TraySupport.h"
 
 using namespace pwtest;
 
@@ -33,6 +38,54 @@ class MainDialogProgram : public ::testing::Test {
         HWND list = ListBox(dialog);
         return list ? static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) : -1;
     }
+    // A shown dialog that the main dialog owns.
+    struct OwnedSearch {
+        HWND owner, found;
+    };
+    static BOOL CALLBACK FindOwned(HWND window, LPARAM data) {
+        auto* search = reinterpret_cast<OwnedSearch*>(data);
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (lstrcmpA(name, "#32770") != 0 || GetWindow(window, GW_OWNER) != search->owner ||
+            !IsWindowVisible(window))
+            return TRUE;
+        search->found = window;
+        return FALSE;
+    }
+    static HWND OwnedDialog(HWND owner) {
+        OwnedSearch search = {owner, nullptr};
+        EnumWindows(FindOwned, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    static HWND Focus(HWND dialog) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+        return info.hwndFocus;
+    }
+    static int SelectedRow(HWND dialog) {
+        HWND list = ListBox(dialog);
+        int row = -1;
+        if (list && SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 1)
+            SendMessageA(list, LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(&row));
+        return row;
+    }
+    // Real key strokes, to whatever window has the focus; Shift held with shift.
+    static void Press(WORD key, bool shift = false) {
+        INPUT keys[4] = {};
+        int n = 0;
+        auto add = [&](WORD vk, bool up) {
+            keys[n].type = INPUT_KEYBOARD;
+            keys[n].ki.wVk = vk;
+            keys[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            ++n;
+        };
+        if (shift) add(VK_SHIFT, false);
+        add(key, false);
+        add(key, true);
+        if (shift) add(VK_SHIFT, true);
+        SendInput(n, keys, sizeof(INPUT));
+    }
     static void SecondStart(const std::string& arguments) {
         ChildProcess second;
         ASSERT_TRUE(second.Start("\"" + DistDir() + "\\Panewright.exe\" " + arguments));
@@ -54,6 +107,16 @@ TEST_F(MainDialogProgram, OpensAtStartAndListsAWindowThatOpensMeanwhile) {
     EXPECT_TRUE(WaitFor([&] { return Rows(dialog) > before; }))
         << "rows before " << before << ", now " << Rows(dialog);
 
+    // "About" opens the program information dialog over it; its OK closes it again.
+    PostMessageA(dialog, WM_COMMAND, 4, 0);
+    HWND about = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (about = OwnedDialog(dialog)) != nullptr; }))
+        << "no information dialog";
+    if (about) {
+        PostMessageA(about, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+    }
+
     // OK closes it; a second start without arguments opens it again.
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
@@ -64,14 +127,127 @@ TEST_F(MainDialogProgram, OpensAtStartAndListsAWindowThatOpensMeanwhile) {
     EXPECT_GE(Rows(again), before + 1) << "the remembered window is listed";
 }
 
-TEST_F(MainDialogProgram, StaysClosedWithAProfileOption) {
+// Arrows select rows and Delete removes them, Tab and Shift+Tab walk the controls, Escape is
+// Cancel and Enter is OK.
+TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
+    ASSERT_TRUE(program_.Start());
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    TestWindowProcess first, second;
+    ASSERT_TRUE(first.Start(Bits(), "class=PwKeysOne \"title=Keys one\""));
+    ASSERT_TRUE(second.Start(Bits(), "class=PwKeysTwo \"title=Keys two\""));
+    ASSERT_TRUE(WaitFor([&] { return Rows(dialog) >= 2; })) << "rows " << Rows(dialog);
+    SetForegroundWindow(dialog);
+    HWND list = ListBox(dialog);
+    ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == list; })) << "the list has the focus";
+
+    Press(VK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) >= 0; })) << "Down selects a row";
+    Press(VK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) == 0; }));
+    Press(VK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) == 1; })) << "Down moves on";
+    // The engine may still be adding the windows it met; the count is taken once it holds.
+    int rows = -1, same = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const int now = Rows(dialog);
+        same = now == rows ? same + 1 : 0;
+        rows = now;
+        Sleep(100);
+        return same >= 10;
+    }));
+    Press(VK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return Rows(dialog) == rows - 1; }))
+        << "Delete removes the selected entry: rows " << Rows(dialog) << " of " << rows;
+
+    Press(VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return Focus(dialog) == GetDlgItem(dialog, IDOK); }))
+        << "Tab goes from the list to OK";
+    Press(VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return Focus(dialog) == GetDlgItem(dialog, 5); })) << "then to Apply";
+    Press(VK_TAB, true);
+    Press(VK_TAB, true);
+    EXPECT_TRUE(WaitFor([&] { return Focus(dialog) == list; })) << "Shift+Tab walks back";
+
+    // Escape is Cancel, which writes nothing; Enter is OK, which saves.
+    const std::string options = program_.DataFolder().File("Options.nxp");
+    DeleteFileA(options.c_str());
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Escape closes the dialog";
+    EXPECT_FALSE(FileExists(options)) << "Escape was Cancel: nothing saved";
+    SecondStart("");
+    dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ListBox(dialog) != nullptr; }));
+    DeleteFileA(options.c_str());
+    SetForegroundWindow(dialog);
+    ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == ListBox(dialog); }));
+    Press(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Enter is OK";
+    EXPECT_TRUE(FileExists(options)) << "OK wrote the settings";
+}
+
+TEST_F(MainDialogProgram, StaysClosedMinimizedAndWithAProfileOptionOpensFromTheTrayIcon) {
     ASSERT_TRUE(program_.Start("-MINIMIZE"));
     ASSERT_NE(program_.WaitForMainWindow(), nullptr);
     EXPECT_EQ(Dialog(1500), nullptr) << "started minimized";
     SecondStart("-PROFILE Default");
     EXPECT_EQ(Dialog(1500), nullptr) << "a second start with -PROFILE only switches";
+    // A left click on the program's tray icon opens it.
+    PostMessageA(program_.WaitForMainWindow(), FM_APP_TRAY, 0, WM_LBUTTONDOWN);
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr) << "the tray icon's left click opens the dialog";
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     SecondStart("");
     EXPECT_NE(Dialog(), nullptr);
+}
+
+// Pictures of the dialog on both tabs with the windows of real test programs: run by
+// scripts/screenshot-main-dialog, which takes a picture each time this test says it is ready.
+TEST_F(MainDialogProgram, DISABLED_ShowsBothTabs) {
+    const char* folder = std::getenv("PW_SHOT_DIR");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(program_.Start());
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    TestWindowProcess windows[3];
+    ASSERT_TRUE(windows[0].Start(
+        Bits(), "class=ReportViewer \"title=Quarterly report.pdf\" x=10 y=800 w=300 h=180"));
+    ASSERT_TRUE(windows[1].Start(
+        Bits(), "class=NotepadLike \"title=Shopping list - Notepad\" x=330 y=800 w=300 h=180"));
+    ASSERT_TRUE(windows[2].Start(
+        Bits(), "class=TerminalWindow \"title=Build console\" x=650 y=800 w=300 h=180"));
+    ASSERT_TRUE(WaitFor([&] { return Rows(dialog) >= 3; }));
+    SetForegroundWindow(dialog);
+    Sleep(500);
+    const char* names[2] = {"windows", "templates"};
+    for (int tab = 0; tab < 2; ++tab) {
+        if (tab == 1) {
+            // A real click on the "Templates" tab, right of the "Windows" tab.
+            RECT tabs = WindowRect(GetDlgItem(dialog, 1002));
+            POINT point = {tabs.left + 100, tabs.top + 10};
+            MoveMouse(point);
+            INPUT input[2] = {};
+            input[0].type = input[1].type = INPUT_MOUSE;
+            input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            SendInput(2, input, sizeof(INPUT));
+            ASSERT_TRUE(WaitFor(
+                [&] { return SendDlgItemMessageA(dialog, 1002, TCM_GETCURSEL, 0, 0) == 1; }));
+            MoveMouse({0, 0});
+            Sleep(500);
+        }
+        const RECT all = WindowRect(dialog);
+        char crop[64];
+        std::snprintf(crop, sizeof(crop), "%ldx%ld+%ld+%ld\n", all.right - all.left,
+                      all.bottom - all.top, all.left, all.top);
+        const std::string ready = std::string(folder) + "\\ready-" + names[tab];
+        const std::string taken = std::string(folder) + "\\taken-" + names[tab];
+        ASSERT_TRUE(WriteFileBytes(ready, crop));
+        ASSERT_TRUE(WaitFor([&] { return FileExists(taken); }, 60000));
+    }
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace
