@@ -172,7 +172,9 @@ int Run(HINSTANCE instance) {
     if (g_app.SystemVersionCode() < 600)  // step 11
         g_app.SetAutostart(g_settings.startWithWindows != 0, "-MINIMIZE", true, nullptr, nullptr);
     if (!OpenMessageFilter()) return SE_MESSAGE_FILTER;  // step 12
-    if (!SetHooks(true)) return SE_HOOKS;                // step 13
+    // A quit request that arrives while the helper is still being told the hooks ends that
+    // hand-shake early; it is the user's wish, not a hook failure, and the loop below ends on it.
+    if (!SetHooks(true) && !QuitPending()) return SE_HOOKS;  // step 13
     // The profile goes first: the caption learning waits up to seconds for its folder window,
     // and the windows that open meanwhile are reported and matched then. Matched against the
     // profile read at start, and that replaced by the start-up profile only afterwards, they

@@ -61,6 +61,11 @@ bool PumpFor(UINT milliseconds, UINT_PTR timerId) {
     return true;
 }
 
+bool QuitPending() {
+    MSG message;
+    return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
 void ChangeModalDepth(bool entering) {
     int depth = g_app.ModalDepth() + (entering ? 1 : -1);
     if (depth < 0) depth = 0;

@@ -9,6 +9,8 @@ void PreTranslate(MSG& message);
 // Keeps messages flowing for the given time with a timer of that id on the phantom window; false
 // when WM_QUIT arrived (it is posted again for the outer loop), true otherwise.
 bool PumpFor(UINT milliseconds, UINT_PTR timerId);
+// Whether a WM_QUIT waits in this thread's queue (left there for the loop that ends on it).
+bool QuitPending();
 // Framework modal dialogs opened (+1) or closed (-1); never below 0. Every framework window is
 // told the new depth.
 void ChangeModalDepth(bool entering);

@@ -56,6 +56,9 @@ TEST(Startup, FolderWindowOfTheExplorerCaptionLearningIsNotLeftOpen) {
     TempFolder folder, data;
     for (const char* file : {"Panewright.exe", "Panewright.dll"})
         ASSERT_TRUE(CopyFileA((DistDir() + "\\" + file).c_str(), folder.File(file).c_str(), FALSE));
+    // The 32-bit program on 64-bit Windows does not start without its helper beside it.
+    for (const char* file : {"Panewright64.exe", "Panewright64.dll"})
+        CopyFileA((DistDir() + "\\" + file).c_str(), folder.File(file).c_str(), FALSE);
     const std::string name = folder.Path().substr(folder.Path().rfind('\\') + 1);
     auto folderWindow = [&] {
         for (HWND window : FolderWindows()) {
