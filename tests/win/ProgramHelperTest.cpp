@@ -92,9 +92,14 @@ TEST_F(ProgramHelper, MissingHelperEndsTheStartWith5007) {
             << name;
     TempFolder data;
     ASSERT_TRUE(WriteInstallRecord(folder.Path(), data.Path()));
+    // The listener must not look like a running instance, or the start hands over and ends.
+    HookListener& listener = HookListener::Get();
+    SetWindowTextA(listener.Window(), "");
     ChildProcess program;
-    ASSERT_TRUE(program.Start("\"" + folder.File("Panewright.exe") + "\" -MINIMIZE"));
-    HWND box = WaitForWindow(nullptr, "Panewright", program.Id());
+    bool started = program.Start("\"" + folder.File("Panewright.exe") + "\" -MINIMIZE");
+    HWND box = started ? WaitForWindow(nullptr, "Panewright", program.Id()) : nullptr;
+    SetWindowTextA(listener.Window(), PW_MAIN_WINDOW_TITLE);
+    ASSERT_TRUE(started);
     ASSERT_NE(box, nullptr) << "no message box titled Panewright";
     EXPECT_EQ(FindTopWindow("NRXWindow", nullptr, program.Id()), nullptr);
     EXPECT_TRUE(program.Running()) << "the process waits for the message to be read";
