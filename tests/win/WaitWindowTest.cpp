@@ -84,9 +84,11 @@ TEST_F(WaitWindowTest, BlinksUntilTheFolderAppears) {
     EXPECT_EQ(shows, 3);
 
     std::vector<HICON> pictures;
+    HWND shownBy = nullptr;
     for (const NotifyCall& call : recorder.Calls()) {
         if (!IsShow(call)) continue;
         pictures.push_back(call.icon);
+        shownBy = call.owner;
         EXPECT_EQ(call.tip, "Waiting for data folder");
         EXPECT_EQ(call.id, 1u);
     }
@@ -95,9 +97,14 @@ TEST_F(WaitWindowTest, BlinksUntilTheFolderAppears) {
     EXPECT_NE(pictures[1], nullptr);
     EXPECT_NE(pictures[0], pictures[1]) << "shaded, then normal";
     EXPECT_EQ(pictures[0], pictures[2]);
+    // The last call takes the icon that was shown away. Whether the shell still knew the icon
+    // then is its own affair: Wine's tray at times answers this removal with failure.
     ASSERT_FALSE(recorder.Calls().empty());
-    EXPECT_EQ(recorder.Calls().back().message, static_cast<DWORD>(NIM_DELETE));
-    EXPECT_TRUE(recorder.Calls().back().result);
+    const NotifyCall& last = recorder.Calls().back();
+    EXPECT_EQ(last.message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(last.id, 1u);
+    EXPECT_EQ(last.owner, shownBy);
+    EXPECT_FALSE(NotifyIconExists(shownBy, 1)) << "the icon stays in the notification area";
     EXPECT_EQ(wait.Window(), nullptr);
     EXPECT_NE(GetFileAttributesA(folder.Path()), INVALID_FILE_ATTRIBUTES);
 }
