@@ -137,22 +137,8 @@ void Refresh(HWND dialog) {
 void FillProfileBox(HWND dialog) {
     HWND box = GetDlgItem(dialog, IDC_MAIN_PROFILE);
     SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    char pattern[MAX_PATH];
-    const int n = std::snprintf(pattern, sizeof(pattern), "%s\\%s*.nxp", g_app.DataFolder(),
-                                kProfileFilePrefix);
-    if (n > 0 && static_cast<size_t>(n) < sizeof(pattern)) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(pattern, &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-                char name[kProfileNameSize];
-                if (ProfileNameFromFileName(found.cFileName, name, sizeof(name)))
-                    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-    }
+    for (const std::string& name : ProfileNames())
+        SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SetWindowTextA(box, g_settings.profileName);
 }
 
@@ -161,14 +147,41 @@ void StoreColumnWidths() {
     WriteDataFile(kListViewFile, -1, g_state->widths, sizeof(g_state->widths));
 }
 
-// The list box's keys beyond its own: Delete removes the selected entries. The list box gets
-// every key before the dialog sees it, so the key is caught on the list box itself.
+// The list box's keys beyond its own: Delete removes the selected entries, and Enter opens the
+// selected entry's properties, as a double click does. Without a selected row Enter stays the
+// dialog's OK. The keys are caught on the list box itself; Enter is asked for through
+// WM_GETDLGCODE, since the dialog manager would otherwise turn it into the default button.
 constexpr UINT_PTR kListKeysId = 1;
+bool ListHasSelection(HWND box) { return SendMessageA(box, LB_GETSELCOUNT, 0, 0) > 0; }
+
 LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                               DWORD_PTR dialog) noexcept {
-    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
-        SendMessageA(reinterpret_cast<HWND>(dialog), WM_COMMAND, IDC_MAIN_REMOVE, 0);
-        return 0;
+    const HWND owner = reinterpret_cast<HWND>(dialog);
+    switch (message) {
+        case WM_GETDLGCODE: {
+            LRESULT code = DefSubclassProc(window, message, wParam, lParam);
+            const MSG* pending = reinterpret_cast<const MSG*>(lParam);
+            if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN &&
+                ListHasSelection(window))
+                code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_DELETE) {
+                SendMessageA(owner, WM_COMMAND, IDC_MAIN_REMOVE, 0);
+                return 0;
+            }
+            if (wParam == VK_RETURN && ListHasSelection(window)) {
+                SendMessageA(owner, WM_COMMAND, IDC_MAIN_PROPERTIES, 0);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            // The Enter that opened the properties must not also reach the list box as a beep.
+            if (wParam == '\r') return 0;
+            break;
+        default:
+            break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }

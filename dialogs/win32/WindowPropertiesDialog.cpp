@@ -123,21 +123,7 @@ void ApplyToWindow(const WindowEntry& entry) {
     HWND window = EntryWindow(entry);
     if (!window) return;
     const SetWindowPlan plan = PlanSetWindow(entry);
-    switch (plan.placement) {
-        case Placement::Maximize:
-            ShowWindowAsync(window, SW_SHOWMAXIMIZED);
-            break;
-        case Placement::Minimize:
-            ShowWindowAsync(window, SW_MINIMIZE);
-            break;
-        case Placement::RestoreAndPlace:
-            ShowWindowAsync(window, SW_RESTORE);
-            SetWindowPos(window, nullptr, entry.x, entry.y, entry.width, entry.height,
-                         plan.positionFlags | SWP_ASYNCWINDOWPOS);
-            break;
-        case Placement::None:
-            break;
-    }
+    PlaceWindowAsync(window, entry, plan.placement, true, plan.positionFlags);
 }
 
 std::string ControlText(HWND dialog, int id) {

@@ -110,29 +110,34 @@ void ReapplyAllWindows() {
     if (g_mainDialog) PostMessageA(g_mainDialog, WM_COMMAND, 21, 0);
 }
 
+std::vector<std::string> ProfileNames() {
+    std::vector<std::string> names;
+    char pattern[MAX_PATH];
+    const int n = std::snprintf(pattern, sizeof(pattern), "%s\\%s*.nxp", g_app.DataFolder(),
+                                kProfileFilePrefix);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof(pattern)) return names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        char name[kProfileNameSize];
+        if (ProfileNameFromFileName(found.cFileName, name, sizeof(name))) names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 void BuildTriggerTable() {
     // The hot-keys of the previous table go first, so a profile deleted since keeps none.
     ReleaseHotKeys(g_triggerTable);
     g_triggerTable.clear();
-    char pattern[MAX_PATH];
-    int n = std::snprintf(pattern, sizeof(pattern), "%s\\%s*.nxp", g_app.DataFolder(),
-                          kProfileFilePrefix);
-    if (n > 0 && static_cast<size_t>(n) < sizeof(pattern)) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(pattern, &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-                char name[kProfileNameSize];
-                char stem[kStemSize];
-                if (!ProfileNameFromFileName(found.cFileName, name, sizeof(name))) continue;
-                if (!ProfileFileStem(name, stem, sizeof(stem))) continue;
-                ProfileTrigger trigger;
-                if (!ReadProfileTrigger(stem, &trigger)) continue;
-                g_triggerTable.push_back(MakeTriggerTableEntry(name, trigger));
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
+    for (const std::string& name : ProfileNames()) {
+        char stem[kStemSize];
+        if (!ProfileFileStem(name.c_str(), stem, sizeof(stem))) continue;
+        ProfileTrigger trigger;
+        if (!ReadProfileTrigger(stem, &trigger)) continue;
+        g_triggerTable.push_back(MakeTriggerTableEntry(name.c_str(), trigger));
     }
     if (!g_mainWindow) return;
     for (const TriggerTableEntry& entry : g_triggerTable) {

@@ -2,6 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/ProfileTriggers.h"
 #include "engine/win32/Engine.h"  // SaveAll, CheckScreenTriggers
 
@@ -16,5 +19,7 @@ int LoadProfile(const char* name, HWND dialog);
 void SaveProfile();
 // Matches and applies the current profile to every visible top-level window.
 void ReapplyAllWindows();
+// The names of the profiles whose files are in the data folder, in the order the folder lists them.
+std::vector<std::string> ProfileNames();
 // Rebuilds the trigger table from the profile files and registers their hot-keys.
 void BuildTriggerTable();

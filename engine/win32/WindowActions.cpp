@@ -123,6 +123,26 @@ void WriteExplorerView(HWND window, const WindowEntry& entry) {
     });
 }
 
+void PlaceWindowAsync(HWND window, const WindowEntry& entry, Placement placement, bool setPosition,
+                      uint32_t positionFlags) {
+    switch (placement) {
+        case Placement::Maximize:
+            ShowWindowAsync(window, SW_MAXIMIZE);
+            break;
+        case Placement::Minimize:
+            ShowWindowAsync(window, SW_MINIMIZE);
+            break;
+        case Placement::RestoreAndPlace:
+            ShowWindowAsync(window, SW_RESTORE);
+            if (setPosition)
+                SetWindowPos(window, nullptr, entry.x, entry.y, entry.width, entry.height,
+                             positionFlags | SWP_ASYNCWINDOWPOS);
+            break;
+        case Placement::None:
+            break;
+    }
+}
+
 // A program that stops answering must never freeze this one: the show and position requests are
 // the asynchronous forms, which the system carries out at once for windows of this thread and
 // queues, in the same order, for windows of other threads. WM_CLOSE is posted.
@@ -136,22 +156,7 @@ bool ApplyEntry(HWND window, const WindowEntry& entry, bool fromTemplate, uint32
         PostMessageA(window, WM_CLOSE, 0, 0);
         return false;
     }
-    switch (plan.placement) {
-        case Placement::Maximize:
-            ShowWindowAsync(window, SW_MAXIMIZE);
-            break;
-        case Placement::Minimize:
-            ShowWindowAsync(window, SW_MINIMIZE);
-            break;
-        case Placement::RestoreAndPlace:
-            ShowWindowAsync(window, SW_RESTORE);
-            if (plan.setPosition)
-                SetWindowPos(window, nullptr, entry.x, entry.y, entry.width, entry.height,
-                             plan.positionFlags | SWP_ASYNCWINDOWPOS);
-            break;
-        case Placement::None:
-            break;
-    }
+    PlaceWindowAsync(window, entry, plan.placement, plan.setPosition, plan.positionFlags);
     if (plan.activate) {
         SetForegroundWindow(window);
         SetFocus(window);

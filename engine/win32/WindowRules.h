@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/Actions.h"
 #include "engine/WindowEntry.h"
 
 // Special templates, settings record, current profile or the defaults. Called once by the program
@@ -34,6 +35,11 @@ void RecordWindowState(HWND window, WindowEntry& entry, bool recordState, int ex
 // Carries out one entry on the window; false when the window is not to be associated with it.
 bool ApplyEntry(HWND window, const WindowEntry& entry, bool fromTemplate, uint32_t mark,
                 bool explorer, int templateIndex);
+// Shows the window maximized, minimized or restored; after a restore with setPosition it goes to
+// the entry's place and size (positionFlags: SWP_ flags that leave parts of that out). Never
+// waits for the window's thread.
+void PlaceWindowAsync(HWND window, const WindowEntry& entry, Placement placement, bool setPosition,
+                      uint32_t positionFlags);
 void ReadExplorerView(HWND window, WindowEntry& entry);
 void WriteExplorerView(HWND window, const WindowEntry& entry);
 

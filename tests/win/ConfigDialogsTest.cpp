@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/Help.h"
 #include "hooklib/win32/Hooks.h"
 #include "resources/resource.h"
 #include "tests/win/support/InProcessApp.h"
@@ -742,6 +744,60 @@ TEST_F(TriggerDialogTest, ScreenFieldsEmptyMatchAnyLayoutGetCurrentFillsTheScree
     EXPECT_EQ(t.originX, -16384);
     EXPECT_EQ(t.width, 16384);
     EXPECT_EQ(t.originY, kAnyScreenValue);
+}
+
+// Help ------------------------------------------------------------------------------------------
+
+std::string g_helpParameters;
+void RecordHelpStart(const char*, const char* parameters) {
+    g_helpParameters = parameters;
+}
+
+// Each dialog's Help opens the manual at its own page; the main dialog's at the start page.
+TEST_F(ConfigDialogsTest, EachHelpButtonOpensTheManualAtItsPage) {
+    NewProcessesEnded viewers("hh.exe");
+    SetHelpStartObserver(RecordHelpStart);
+    AddWindows({Entry("helped")});
+    OpenMain();
+    SelectEntries({0});
+    struct Case {
+        const char* caption;  // the dialog that holds the Help button; null: the main dialog
+        int opener;           // the main dialog's button that opens it
+        int help;             // the Help button's id in that dialog
+        const char* page;     // the topic expected after "::/"; null: none
+    };
+    const Case cases[] = {
+        {nullptr, IDC_MAIN_HELP, IDC_MAIN_HELP, nullptr},
+        {kProperties, IDC_MAIN_PROPERTIES, IDC_PROP_HELP, "WindowProperties.htm"},
+        {kOptions, IDC_MAIN_OPTIONS, IDC_OPT_HELP, "Options.htm"},
+        {kTrigger, IDC_MAIN_TRIGGER, IDC_TRIG_HELP, "Profiles.htm"},
+    };
+    for (const Case& c : cases) {
+        g_helpParameters.clear();
+        if (c.caption) {
+            Armed armed(c.caption, [help = c.help](HWND dialog) {
+                Click(dialog, help);
+                Click(dialog, IDCANCEL);
+            });
+            Press(c.opener);
+            EXPECT_TRUE(armed.Ran()) << c.caption;
+        } else {
+            Press(c.opener);
+        }
+        const std::string label = c.caption ? c.caption : "main dialog";
+        const std::string::size_type topic = g_helpParameters.find("::/");
+        if (!c.page) {
+            EXPECT_EQ(topic, std::string::npos) << label << ": " << g_helpParameters;
+            std::string upper = g_helpParameters;  // the short path may be in capitals
+            for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            EXPECT_NE(upper.find(".CHM\""), std::string::npos) << label << ": " << g_helpParameters;
+        } else {
+            EXPECT_EQ(g_helpParameters.substr(topic == std::string::npos ? 0 : topic),
+                      std::string("::/") + c.page + "\"")
+                << label << ": " << g_helpParameters;
+        }
+    }
+    SetHelpStartObserver(nullptr);
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -27,26 +25,6 @@ void RecordStart(const char* viewer, const char* parameters) {
     g_viewer = viewer;
     g_parameters = parameters;
     ++g_starts;
-}
-
-std::set<DWORD> ViewerProcesses() {
-    std::set<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (_stricmp(entry.szExeFile, "hh.exe") == 0) ids.insert(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
-void EndProcess(DWORD id) {
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 10000);
-        CloseHandle(process);
-    }
 }
 
 // Finds this process's message box, reads its text and presses OK.
@@ -85,28 +63,16 @@ class HelpTest : public ::testing::Test {
         g_starts = 0;
         g_parameters.clear();
         SetHelpStartObserver(RecordStart);
-        before_ = ViewerProcesses();
     }
-    void TearDown() override {
-        SetHelpStartObserver(nullptr);
-        for (DWORD id : ViewerProcesses())
-            if (!before_.count(id)) EndProcess(id);
-    }
+    void TearDown() override { SetHelpStartObserver(nullptr); }
     static std::string ShortHelpPath() {
         std::string path = std::string(g_app.ProgramFolder()) + "\\Panewright.chm";
         char shortPath[MAX_PATH];
         DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof(shortPath));
         return length ? std::string(shortPath, length) : path;
     }
-    bool ViewerStarted() {
-        return WaitFor([&] {
-            for (DWORD id : ViewerProcesses())
-                if (!before_.count(id)) return true;
-            return false;
-        });
-    }
 
-    std::set<DWORD> before_;
+    NewProcessesEnded viewers_{"hh.exe"};
 };
 
 TEST_F(HelpTest, OpensTheTopicInTheRegisteredViewer) {
@@ -117,7 +83,7 @@ TEST_F(HelpTest, OpensTheTopicInTheRegisteredViewer) {
     std::string viewer = g_viewer;
     for (char& c : viewer) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     EXPECT_NE(viewer.find("hh.exe"), std::string::npos) << g_viewer;
-    EXPECT_TRUE(ViewerStarted());
+    EXPECT_TRUE(viewers_.WaitForOne());
 }
 
 TEST_F(HelpTest, StartPageWithoutTopicAndForATopicThatWouldBreakTheQuotes) {

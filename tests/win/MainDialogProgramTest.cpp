@@ -127,8 +127,8 @@ TEST_F(MainDialogProgram, OpensAtStartAndListsAWindowThatOpensMeanwhile) {
     EXPECT_GE(Rows(again), before + 1) << "the remembered window is listed";
 }
 
-// Arrows select rows and Delete removes them, Tab and Shift+Tab walk the controls, Escape is
-// Cancel and Enter is OK.
+// Arrows select rows, Delete removes them and Enter opens their properties, Tab and Shift+Tab walk
+// the controls, Escape is Cancel and Enter without a selected row is OK.
 TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     ASSERT_TRUE(program_.Start());
     HWND dialog = Dialog();
@@ -160,6 +160,23 @@ TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     ASSERT_TRUE(WaitFor([&] { return Rows(dialog) == rows - 1; }))
         << "Delete removes the selected entry: rows " << Rows(dialog) << " of " << rows;
 
+    // Enter on a selected row opens its properties, as a double click does; Escape closes them
+    // and gives the focus back to the list.
+    Press(VK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) == 0; }));
+    Press(VK_RETURN);
+    HWND properties = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (properties = OwnedDialog(dialog)) != nullptr; }))
+        << "Enter on a row opens no dialog";
+    char title[64] = {};
+    GetWindowTextA(properties, title, sizeof(title));
+    EXPECT_NE(std::string(title).find("Window Properties"), std::string::npos) << title;
+    EXPECT_TRUE(IsWindow(dialog)) << "Enter on a row is not OK";
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(properties); })) << "Escape closes the properties";
+    ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == list; })) << "the list has the focus again";
+    EXPECT_EQ(Rows(dialog), rows - 1) << "Escape there was Cancel of the properties only";
+
     Press(VK_TAB);
     EXPECT_TRUE(WaitFor([&] { return Focus(dialog) == GetDlgItem(dialog, IDOK); }))
         << "Tab goes from the list to OK";
@@ -182,8 +199,9 @@ TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     DeleteFileA(options.c_str());
     SetForegroundWindow(dialog);
     ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == ListBox(dialog); }));
+    SendMessageA(ListBox(dialog), LB_SETSEL, FALSE, -1);
     Press(VK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Enter is OK";
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Enter without a selected row is OK";
     EXPECT_TRUE(FileExists(options)) << "OK wrote the settings";
 }
 

@@ -1,8 +1,10 @@
 #include "tests/win/support/TestSupport.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +34,46 @@ bool CanRun32Bit() {
         }
     }
     return known == 1;
+}
+
+namespace {
+
+std::vector<DWORD> ProcessesNamed(const std::string& exeName) {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (_stricmp(entry.szExeFile, exeName.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+}  // namespace
+
+NewProcessesEnded::NewProcessesEnded(const char* exeName)
+    : exeName_(exeName), before_(ProcessesNamed(exeName)) {}
+
+NewProcessesEnded::~NewProcessesEnded() {
+    for (DWORD id : Started()) {
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+    }
+}
+
+std::vector<DWORD> NewProcessesEnded::Started() const {
+    std::vector<DWORD> started;
+    for (DWORD id : ProcessesNamed(exeName_))
+        if (std::find(before_.begin(), before_.end(), id) == before_.end()) started.push_back(id);
+    return started;
+}
+
+bool NewProcessesEnded::WaitForOne(DWORD timeoutMs) const {
+    return WaitFor([&] { return !Started().empty(); }, timeoutMs);
 }
 
 bool ProgramNeedsHelper() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pwtest {
 
@@ -80,6 +81,23 @@ class ChildProcess {
 
   private:
     PROCESS_INFORMATION info_ = {};
+};
+
+// Every process of one program (a file name such as "hh.exe") that starts while the object lives
+// is ended when it goes: viewers and the like that a test makes the system start.
+class NewProcessesEnded {
+  public:
+    explicit NewProcessesEnded(const char* exeName);
+    ~NewProcessesEnded();
+    NewProcessesEnded(const NewProcessesEnded&) = delete;
+    NewProcessesEnded& operator=(const NewProcessesEnded&) = delete;
+    // Waits until one such process has started.
+    bool WaitForOne(DWORD timeoutMs = 20000) const;
+
+  private:
+    std::vector<DWORD> Started() const;
+    std::string exeName_;
+    std::vector<DWORD> before_;
 };
 
 // The installation record the program reads from the registry (1326 bytes): program folder at
