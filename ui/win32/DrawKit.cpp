@@ -9,6 +9,17 @@
 #include "framework/win32/Application.h"
 #include "ui/DrawGeometry.h"
 
+BITMAPINFO TopDownBitmapInfo(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 namespace {
 
 constexpr int kIconNotLoaded = 61445;
@@ -38,26 +49,14 @@ ShadeColour Shade(COLORREF c) {
 
 // Reads a bitmap as 32-bit top-down pixels.
 bool ReadPixels(HDC screen, HBITMAP bitmap, int width, int height, std::vector<uint8_t>* pixels) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmapInfo(width, height);
     pixels->assign(static_cast<size_t>(width) * height * 4, 0);
     return GetDIBits(screen, bitmap, 0, height, pixels->data(), &info, DIB_RGB_COLORS) == height;
 }
 
 bool WritePixels(HDC screen, HBITMAP bitmap, int width, int height,
                  const std::vector<uint8_t>& pixels) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmapInfo(width, height);
     return SetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) == height;
 }
 
@@ -137,13 +136,7 @@ int CDrawKit::CreateResources() {
 
     HDC screen = GetDC(nullptr);
     scratchDC_ = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kScratchSize;
-    info.bmiHeader.biHeight = -kScratchSize;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmapInfo(kScratchSize, kScratchSize);
     void* bits = nullptr;
     scratchBitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     scratchPixels_ = static_cast<uint8_t*>(bits);

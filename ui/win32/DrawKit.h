@@ -21,6 +21,9 @@
 #include "ui/Colors.h"
 #include "ui/Palette.h"
 
+// The description of a bitmap of 32-bit pixels, top row first, as the DIB calls take it.
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // Palette entries with a fixed role.
 enum PaletteEntry : int {
     kColorFace = 0,             // face of controls
