@@ -11,4 +11,10 @@ add_custom_command(
 add_custom_target(pw_resources DEPENDS ${PW_RES_DIR}/app.ico ${PW_RES_DIR}/app_disabled.ico
                   ${PW_RES_DIR}/caption.ico ${PW_RES_DIR}/color.ico ${PW_RES_DIR}/lock.ico ${PW_RES_DIR}/ontop.ico ${PW_RES_DIR}/taskbar.ico ${PW_RES_DIR}/transparency.ico ${PW_RES_DIR}/arrow_down.ico ${PW_RES_DIR}/arrow_right.ico)
 set(PW_RESOURCE_FILE ${CMAKE_SOURCE_DIR}/resources/Panewright.rc)
+# The resource compiler reports no dependencies: the files the script includes are named here, so
+# that a changed dialog template is compiled again.
+file(GLOB PW_RESOURCE_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc
+     ${CMAKE_SOURCE_DIR}/resources/*.h)
+set_source_files_properties(${PW_RESOURCE_FILE} PROPERTIES OBJECT_DEPENDS
+                            "${PW_RESOURCE_PARTS};${PW_RES_DIR}/version.h")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${PW_RES_DIR} -I${CMAKE_SOURCE_DIR}")
