@@ -36,21 +36,27 @@
 
 #include "engine/Records.h"
 #include "hooklib/HookMessages.h"
+#include "tests/programs/ProgramArguments.h"
 #include "tests/win/support/TestSupport.h"
 
 namespace {
 
-const char* Argument(int argc, char** argv, const char* name, const char* fallback) {
-    size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
-            return argv[i] + length + 1;
-    return fallback;
-}
-
 LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) return wParam + 1;
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The window whose messages and moves are measured, shown without taking the focus.
+HWND ShowBenchWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "PwHookBench";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "PwHookBench", "Hook benchmark", WS_OVERLAPPEDWINDOW, 100, 100,
+                                  300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
 }
 
 LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -272,14 +278,7 @@ Spread SpreadOf(std::vector<double> values) {
 }
 
 int MeasureOnly(double seconds, int rounds, bool awaitReport, const char* expectedLibrary) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "PwHookBench";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "PwHookBench", "Hook benchmark", WS_OVERLAPPEDWINDOW, 100, 100,
-                                  300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
+    HWND window = ShowBenchWindow();
     // Hooks set for this thread by another process, or set for the desktop, take effect when
     // this thread next asks for messages; a program that hooks new windows' threads learns of
     // this one a moment after it was made.
@@ -347,14 +346,7 @@ int main(int argc, char** argv) {
     CloseHandle(CreateThread(nullptr, 0, ListenerThread, ready, 0, nullptr));
     WaitForSingleObject(ready, 10000);
 
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "PwHookBench";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "PwHookBench", "Hook benchmark", WS_OVERLAPPEDWINDOW, 100, 100,
-                                  300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
+    HWND window = ShowBenchWindow();
     DrainOwnQueue();
 
     const char* names[] = {"no hooks", "minimal hooks", "Panewright hooks"};

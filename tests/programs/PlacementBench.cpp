@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Records.h"
+#include "tests/programs/ProgramArguments.h"
 #include "tests/win/support/TestSupport.h"
 
 using namespace pwtest;
@@ -31,14 +32,6 @@ constexpr int kTargetX = 321;
 constexpr int kTargetY = 123;
 constexpr UINT kQuitRequest = 33795;  // the program's quit request
 constexpr char kHostClass[] = "PwFloorHost";
-
-const char* Argument(int argc, char** argv, const char* name, const char* fallback) {
-    size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
-            return argv[i] + length + 1;
-    return fallback;
-}
 
 // --- the floor's host ------------------------------------------------------------------------
 

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/programs/ProgramArguments.h"
+
 namespace {
 
 const char* g_log;
@@ -45,14 +47,6 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-const char* Argument(int argc, char** argv, const char* name, const char* fallback) {
-    size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
-            return argv[i] + length + 1;
-    return fallback;
 }
 
 }  // namespace
