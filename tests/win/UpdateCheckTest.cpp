@@ -160,6 +160,14 @@ class UpdateCheck : public ::testing::Test {
     }
 };
 
+// The control that has the focus in the window's thread.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 }  // namespace
 
 TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
@@ -194,6 +202,11 @@ TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
         EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
         EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE, c.updateEnabled);
+        if (c.updateEnabled) {
+            // Enter presses the button that has just been enabled.
+            EXPECT_TRUE(WaitFor([&] { return FocusOf(dialog) == GetDlgItem(dialog, IDOK); }));
+            EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDOK);
+        }
         EXPECT_EQ(ItemText(dialog, IDC_INSTALLED_VERSION), OwnVersion());
         UpdateCheckRecord record;
         EXPECT_EQ(ReadRecord(&record), c.recordWritten);

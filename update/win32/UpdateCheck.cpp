@@ -205,8 +205,15 @@ unsigned __stdcall UpdateCheckThread(void*) {
                     if (show) {
                         SetAvailable(text);
                         SetStatus(US_NEW_VERSION);
-                        if (HWND dialog = g_updateDialog.load())
-                            EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+                        if (HWND dialog = g_updateDialog.load()) {
+                            // The button starts disabled, so the focus began elsewhere (on
+                            // Help); Enter must now press Update. Posted: the dialog may
+                            // belong to another thread that is busy with its own focus.
+                            HWND update = GetDlgItem(dialog, IDOK);
+                            EnableWindow(update, TRUE);
+                            PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(update),
+                                         TRUE);
+                        }
                     }
                 } else if (g_updateDialog.load()) {
                     SetAvailable(text);
