@@ -44,23 +44,29 @@ class WindowPropertiesProgram : public ::testing::Test {
     }
 
     // Opens Window Properties on each row in turn until one shows the window class; that
-    // dialog is returned open.
+    // dialog is returned open. The engine may add rows meanwhile (the dialogs it meets are windows
+    // too), which can move the wanted row past the one just tried, so the rows are walked again
+    // a few times, with the count read anew at each row.
     HWND OpenPropertiesOf(HWND mainDialog, const char* windowClass) {
         HWND list = ListBox(mainDialog);
-        const int rows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-        for (int row = 0; row < rows; ++row) {
-            SendMessageA(list, LB_SETSEL, FALSE, -1);
-            SendMessageA(list, LB_SETSEL, TRUE, row);
-            // Posted: the button's click runs the modal dialog inside the program.
-            PostMessageA(GetDlgItem(mainDialog, IDC_MAIN_PROPERTIES), BM_CLICK, 0, 0);
-            // The dialog is shown once its controls are filled.
-            HWND properties = Find(" Window Properties");
-            if (!properties || !WaitFor([&] { return IsWindowVisible(properties) != FALSE; }))
-                return nullptr;
-            if (Text(properties, IDC_PROP_CLASS) == windowClass) return properties;
-            SendDlgItemMessageA(properties, IDCANCEL, BM_CLICK, 0, 0);
-            if (!WaitFor([&] { return !IsWindow(properties); })) return nullptr;
-        }
+        for (int pass = 0; pass < 3; ++pass)
+            for (int row = 0; row < static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++row)
+                if (HWND found = TryRow(mainDialog, list, row, windowClass)) return found;
+        return nullptr;
+    }
+    // Opens the row's properties: the dialog when it shows the class, else null (closed again).
+    HWND TryRow(HWND mainDialog, HWND list, int row, const char* windowClass) {
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        SendMessageA(list, LB_SETSEL, TRUE, row);
+        // Posted: the button's click runs the modal dialog inside the program.
+        PostMessageA(GetDlgItem(mainDialog, IDC_MAIN_PROPERTIES), BM_CLICK, 0, 0);
+        // The dialog is shown once its controls are filled.
+        HWND properties = Find(" Window Properties");
+        if (!properties || !WaitFor([&] { return IsWindowVisible(properties) != FALSE; }))
+            return nullptr;
+        if (Text(properties, IDC_PROP_CLASS) == windowClass) return properties;
+        SendDlgItemMessageA(properties, IDCANCEL, BM_CLICK, 0, 0);
+        WaitFor([&] { return !IsWindow(properties); });
         return nullptr;
     }
 
