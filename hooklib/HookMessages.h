@@ -33,5 +33,12 @@ constexpr uint32_t HOOKSET_CALLWNDRET_MOUSE = 4;  // WH_CALLWNDPROCRET and WH_MO
 // The mark a hook sets on a window whose move report waits for the program (a window property
 // holding the main window's handle); the program removes it when it handles the report.
 #define PW_MOVE_REPORT_PROP "PwMoveReport"
+// The program reads a reported window's place no sooner than PW_MOVE_SETTLE_MS after the report
+// reached it, so every move of that window in the PW_MOVE_QUIET_MS after a hook posted the report
+// is still covered by it: the hook posts nothing and does not even look at the mark, and most
+// steps of a drag cost the moving program no call outside its process. The settle time must stay
+// above the quiet time.
+#define PW_MOVE_QUIET_MS 50
+#define PW_MOVE_SETTLE_MS 100
 // The 64-bit helper's top-level window.
 #define PW_HELPER_WINDOW_CLASS "PWHelper64Window"

@@ -1,5 +1,8 @@
 #include "engine/win32/MainWindow.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/win32/Engine.h"
 #include "framework/win32/Application.h"
 #include "hooklib/HookMessages.h"
@@ -12,11 +15,47 @@ namespace {
 constexpr UINT kTrayMenuFirst = 4097;
 constexpr UINT kTrayMenuLast = 4101;
 
+// Windows whose move reports wait for their settle time, and the timer that ends it.
+std::vector<HWND> g_movedWindows;
+UINT_PTR g_moveTimer = 0;
+
+// The hooks post no further move report of a window while its mark is set, nor for a while after
+// each report they post. The mark goes before the window's place is read, so a move from then on
+// is reported again; it is removed even while the profile is disabled, or the window would never
+// be reported again. Places are read only after the settle time, which every move the hooks left
+// unreported happened before.
+void CALLBACK SettleMoveReports(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    if (g_moveTimer) KillTimer(nullptr, g_moveTimer);
+    g_moveTimer = 0;
+    std::vector<HWND> windows;
+    windows.swap(g_movedWindows);
+    for (HWND window : windows) {
+        RemovePropA(window, PW_MOVE_REPORT_PROP);
+        if (ProfileEnabled()) RememberWindow(window, REPLAY_MARK);
+    }
+}
+
+void OnMoveReport(HWND window) {
+    // The move that shows a window held back while hidden is its first report: matched at once.
+    if (ProfileEnabled()) MatchHeldWindowIfShown(window);
+    if (std::find(g_movedWindows.begin(), g_movedWindows.end(), window) == g_movedWindows.end())
+        g_movedWindows.push_back(window);
+    if (!g_moveTimer) g_moveTimer = SetTimer(nullptr, 0, PW_MOVE_SETTLE_MS, SettleMoveReports);
+    // Without a timer the report is settled now rather than never.
+    if (!g_moveTimer) SettleMoveReports(nullptr, 0, 0, 0);
+}
+
+void DropMoveReport(HWND window) {
+    g_movedWindows.erase(std::remove(g_movedWindows.begin(), g_movedWindows.end(), window),
+                         g_movedWindows.end());
+}
+
 void OnWindowEvent(UINT message, HWND window, LPARAM lParam) {
-    // The hooks post no further move report of the window while its mark is set; it goes before
-    // the window's place is read, so a move from now on is reported again. Removed even while
-    // the profile is disabled, or the window would never be reported again.
-    if (message == HM_WINDOWPOSCHANGED) RemovePropA(window, PW_MOVE_REPORT_PROP);
+    if (message == HM_WINDOWPOSCHANGED) {
+        OnMoveReport(window);
+        return;
+    }
+    if (message == HM_WINDOWDESTROYED) DropMoveReport(window);
     if (!ProfileEnabled()) return;
     switch (message) {
         case HM_WINDOWCREATED:
@@ -28,10 +67,6 @@ void OnWindowEvent(UINT message, HWND window, LPARAM lParam) {
             break;
         case HM_WINDOWCLOSING:
             RememberWindow(window, lParam);
-            break;
-        case HM_WINDOWPOSCHANGED:
-            // The move that shows a window held back while hidden is its first report.
-            if (!MatchHeldWindowIfShown(window)) RememberWindow(window, REPLAY_MARK);
             break;
     }
 }
@@ -45,11 +80,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
         case WM_DESTROY:
         case WM_QUIT:
+            SettleMoveReports(nullptr, 0, 0, 0);
             RestoreAllTrayWindows();
             PostQuitMessage(0);
             break;
         case WM_ENDSESSION:
         case FM_SAVE:
+            SettleMoveReports(nullptr, 0, 0, 0);
             SaveAll();
             break;
         case WM_DISPLAYCHANGE:

@@ -4,6 +4,9 @@
 // unsynchronised: a lost de-duplication only makes the program match a window once more.
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include "hooklib/HookMessages.h"
 
 namespace {
@@ -35,12 +38,25 @@ void Post(UINT message, HWND window, WPARAM wParam, LPARAM lParam) {
 // holds the main window the report went to, so a mark left behind by an earlier run of the
 // program counts for nothing. Child windows are not reported: only top-level windows have
 // entries.
+// The last report this process posted: the window's handle in the low half, the tick count of
+// the post in the high half, in one word so that threads never see one without the other.
+std::atomic<uint64_t> g_lastMoveReport{0};
+
 void ReportMove(HWND window) {
     if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) return;
+    const DWORD now = GetTickCount();
+    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+    const uint64_t last = g_lastMoveReport.load(std::memory_order_relaxed);
+    if (static_cast<uint32_t>(last) == handle &&
+        now - static_cast<DWORD>(last >> 32) < PW_MOVE_QUIET_MS)
+        return;
     if (GetPropA(window, PW_MOVE_REPORT_PROP) == g_mainWindow) return;
     SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
-    if (!PostMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0))
+    if (!PostMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0)) {
         RemovePropA(window, PW_MOVE_REPORT_PROP);
+        return;
+    }
+    g_lastMoveReport.store(static_cast<uint64_t>(now) << 32 | handle, std::memory_order_relaxed);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(HookProcs, CallWndProcReportsClosingAndMovesOnly) {
 }
 
 // A window moved again and again (a drag) is reported once until the program has handled the
-// report, which it shows by removing the window's mark; child windows are never reported, a mark
+// report, which it shows by removing the window's mark, and the quiet time after it has passed; child windows are never reported, a mark
 // left by an earlier run of the program does not silence a window, and the final destroy takes
 // the mark away.
 TEST_F(HookProcs, CallWndProcReportsAMovingWindowOnceUntilTheProgramHandledIt) {
@@ -128,6 +128,9 @@ TEST_F(HookProcs, CallWndProcReportsAMovingWindowOnceUntilTheProgramHandledIt) {
     // The listener handles the report as the program does and removes the mark.
     EXPECT_EQ(listener.Count(HM_WINDOWPOSCHANGED, W(window), 0), 1) << listener.Describe();
     EXPECT_EQ(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr);
+    // The program reads the place only after the settle time, so a move in the quiet time after
+    // a report may go unreported; past it, the next move is reported again.
+    Sleep(PW_MOVE_QUIET_MS + 20);
     CallWnd(window, WM_WINDOWPOSCHANGED);
     CallWnd(window, WM_WINDOWPOSCHANGED);
     EXPECT_EQ(listener.Count(HM_WINDOWPOSCHANGED, W(window), 0), 2) << listener.Describe();
@@ -140,6 +143,7 @@ TEST_F(HookProcs, CallWndProcReportsAMovingWindowOnceUntilTheProgramHandledIt) {
     CallWnd(stale, WM_WINDOWPOSCHANGED);
     EXPECT_EQ(listener.Count(HM_WINDOWPOSCHANGED, W(stale), 0), 1) << listener.Describe();
 
+    Sleep(PW_MOVE_QUIET_MS + 20);
     CallWnd(window, WM_WINDOWPOSCHANGED);
     ASSERT_NE(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr);
     CallWnd(window, WM_NCDESTROY);

@@ -136,8 +136,12 @@ TEST_F(WindowRulesTest, LastPositionFollowsTheWindowOnTheVirtualScreenOnly) {
     for (const Move& m : moves) {
         SetWindowPos(window, nullptr, m.x, m.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ASSERT_TRUE(WaitFor([&] { return IsAt(window, m.x, m.y); })) << m.name;
+        // As a hook reports it: the mark, then the report; the engine removes the mark when it
+        // reads the place, after the settle time.
+        SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
         PostMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return GetPropA(window, PW_MOVE_REPORT_PROP) == nullptr; }))
+            << m.name;
         EXPECT_EQ(+g_profile.windows[0].x, m.expectX) << m.name;
         EXPECT_EQ(+g_profile.windows[0].y, m.expectY) << m.name;
         EXPECT_EQ(+g_profile.windows[0].hwnd, HandleValue(window)) << "a move keeps the window";
@@ -289,7 +293,8 @@ TEST_F(WindowRulesTest, MoveReportRemovesTheWindowsReportMark) {
         g_profile.enabled = enabled;
         SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
         SendMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, W(window), 0);
-        EXPECT_EQ(GetPropA(window, PW_MOVE_REPORT_PROP), nullptr) << "enabled " << enabled;
+        EXPECT_TRUE(WaitFor([&] { return GetPropA(window, PW_MOVE_REPORT_PROP) == nullptr; }))
+            << "enabled " << enabled;
     }
     DestroyWindow(window);
 }
