@@ -32,16 +32,17 @@ void Post(UINT message, HWND window, WPARAM wParam, LPARAM lParam) {
     if (window) PostMessageA(window, message, wParam, lParam);
 }
 
+// The last move report this process posted: the window's handle in the low half, the tick count
+// of the post in the high half, in one word so that threads never see one without the other.
+std::atomic<uint64_t> g_lastMoveReport{0};
+
 // A window that moves continuously (a drag) is sent WM_WINDOWPOSCHANGED on every step. While one
 // move report of a window waits for the program, no further one is posted: the program removes
 // the window's mark and then reads its place, so the last place is always recorded. The mark
 // holds the main window the report went to, so a mark left behind by an earlier run of the
-// program counts for nothing. Child windows are not reported: only top-level windows have
-// entries.
-// The last report this process posted: the window's handle in the low half, the tick count of
-// the post in the high half, in one word so that threads never see one without the other.
-std::atomic<uint64_t> g_lastMoveReport{0};
-
+// program counts for nothing. Nor is one posted in the quiet time after this process reported
+// the same window (PW_MOVE_QUIET_MS): the program reads the place later than that for certain.
+// Child windows are not reported: only top-level windows have entries.
 void ReportMove(HWND window) {
     if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) return;
     const DWORD now = GetTickCount();
