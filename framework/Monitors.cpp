@@ -50,7 +50,73 @@ static int RoundHalfUp(double value) {
 PwRect ScaleBetweenMonitors(const PwRect& r, const PwRect& oldM, const PwRect& newM) {
     double sx = oldM.Width() ? double(newM.Width()) / oldM.Width() : 1.0;
     double sy = oldM.Height() ? double(newM.Height()) / oldM.Height() : 1.0;
-    int left = RoundHalfUp(r.left * sx), top = RoundHalfUp(r.top * sy);
+    int left = newM.left + RoundHalfUp((r.left - oldM.left) * sx);
+    int top = newM.top + RoundHalfUp((r.top - oldM.top) * sy);
     int width = RoundHalfUp(r.Width() * sx), height = RoundHalfUp(r.Height() * sy);
+    return {left, top, left + width, top + height};
+}
+
+static int Overlap(int low1, int high1, int low2, int high2) {
+    int low = low1 > low2 ? low1 : low2;
+    int high = high1 < high2 ? high1 : high2;
+    return high > low ? high - low : 0;
+}
+
+static bool IsReachable(const PwRect& target, const PwRect* areas, int count, int caption) {
+    const int width = target.Width();
+    int wanted = width / 4;
+    if (wanted < 2 * caption) wanted = 2 * caption;
+    if (wanted > width) wanted = width;
+    const int rows = (caption + 1) / 2;
+    int64_t shown = 0;
+    for (int i = 0; i < count; ++i) {
+        const PwRect& a = areas[i];
+        if (Overlap(target.top, target.top + caption, a.top, a.bottom) < rows) continue;
+        shown += Overlap(target.left, target.right, a.left, a.right);
+    }
+    return shown >= wanted;
+}
+
+static int64_t Gap(int low1, int high1, int low2, int high2) {
+    if (high1 <= low2) return int64_t(low2) - high1;
+    if (high2 <= low1) return int64_t(low1) - high2;
+    return 0;
+}
+
+static int NearestArea(const PwRect& target, const PwRect* areas, int count) {
+    int best = 0;
+    int64_t bestOverlap = 0;
+    for (int i = 0; i < count; ++i) {
+        const PwRect& a = areas[i];
+        int64_t overlap = int64_t(Overlap(target.left, target.right, a.left, a.right)) *
+                          Overlap(target.top, target.bottom, a.top, a.bottom);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = i;
+        }
+    }
+    if (bestOverlap > 0) return best;
+    int64_t bestGap = -1;
+    for (int i = 0; i < count; ++i) {
+        const PwRect& a = areas[i];
+        int64_t dx = Gap(target.left, target.right, a.left, a.right);
+        int64_t dy = Gap(target.top, target.bottom, a.top, a.bottom);
+        int64_t gap = dx * dx + dy * dy;
+        if (bestGap < 0 || gap < bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+PwRect ReachablePlace(const PwRect& target, const PwRect* areas, int count, int captionHeight) {
+    if (count <= 0 || target.Width() <= 0 || target.Height() <= 0) return target;
+    if (IsReachable(target, areas, count, captionHeight < 1 ? 1 : captionHeight)) return target;
+    const PwRect& area = areas[NearestArea(target, areas, count)];
+    const int width = target.Width() < area.Width() ? target.Width() : area.Width();
+    const int height = target.Height() < area.Height() ? target.Height() : area.Height();
+    const int left = Clamp(target.left, area.left, area.right - width);
+    const int top = Clamp(target.top, area.top, area.bottom - height);
     return {left, top, left + width, top + height};
 }

@@ -22,5 +22,16 @@ int PickMonitor(const PwRect* monitors, int count, int x, int y);
 // bounds swap.
 PwPoint CentreInMonitor(const PwRect& reference, int width, int height, const PwRect& monitor);
 
-// A rectangle scaled from one monitor's size to another's, each coordinate rounded half up.
+// A rectangle scaled from one monitor's size to another's, its place kept relative to the
+// monitor's origin, each coordinate rounded half up.
 PwRect ScaleBetweenMonitors(const PwRect& rect, const PwRect& oldMonitor, const PwRect& newMonitor);
+
+// Where to put a window meant for `target` so that the user can still reach it. The target is
+// reachable when the work areas together show a good part of its caption bar (the top
+// captionHeight rows): at least half of those rows, over a quarter of the window's width but no
+// less than two caption heights (the whole width for narrower windows). A reachable target comes
+// back unchanged, partly off-screen or not. Otherwise the window goes onto the work area nearest
+// to the target (the largest overlap, else the smallest gap), keeping its size where it fits and
+// shrunk to the work area where it does not, moved no farther than needed. No work areas, or an
+// empty target: unchanged.
+PwRect ReachablePlace(const PwRect& target, const PwRect* workAreas, int count, int captionHeight);

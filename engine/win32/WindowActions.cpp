@@ -6,6 +6,8 @@
 
 #include "engine/Actions.h"
 #include "engine/win32/WindowRules.h"
+#include "framework/Monitors.h"
+#include "framework/win32/MessageLoop.h"
 
 namespace {
 
@@ -123,6 +125,33 @@ void WriteExplorerView(HWND window, const WindowEntry& entry) {
     });
 }
 
+namespace {
+
+// A stored place is applied as it stands while a monitor shows it. When the monitor that showed it
+// is gone (undocked, projector unplugged), the window is put where the user can reach it instead;
+// the entry keeps its place, so docking again brings the window back.
+void SetReachablePosition(HWND window, const WindowEntry& entry, uint32_t flags) {
+    const bool keepPlace = flags & kSwpNoMove, keepSize = flags & kSwpNoSize;
+    PwRect target = {entry.x, entry.y, entry.x + entry.width, entry.y + entry.height};
+    RECT now;
+    if ((keepPlace || keepSize) && GetWindowRect(window, &now)) {
+        const int width = keepSize ? now.right - now.left : entry.width;
+        const int height = keepSize ? now.bottom - now.top : entry.height;
+        const int left = keepPlace ? now.left : entry.x, top = keepPlace ? now.top : entry.y;
+        target = {left, top, left + width, top + height};
+    }
+    PwRect areas[16];
+    const int count = ListWorkAreas(areas, 16);
+    const PwRect place = ReachablePlace(target, areas, count, GetSystemMetrics(SM_CYCAPTION));
+    if (place.left != target.left || place.top != target.top || place.right != target.right ||
+        place.bottom != target.bottom)
+        flags &= ~(kSwpNoMove | kSwpNoSize);
+    SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
+                 flags | SWP_ASYNCWINDOWPOS);
+}
+
+}  // namespace
+
 void PlaceWindowAsync(HWND window, const WindowEntry& entry, Placement placement, bool setPosition,
                       uint32_t positionFlags) {
     switch (placement) {
@@ -134,9 +163,7 @@ void PlaceWindowAsync(HWND window, const WindowEntry& entry, Placement placement
             break;
         case Placement::RestoreAndPlace:
             ShowWindowAsync(window, SW_RESTORE);
-            if (setPosition)
-                SetWindowPos(window, nullptr, entry.x, entry.y, entry.width, entry.height,
-                             positionFlags | SWP_ASYNCWINDOWPOS);
+            if (setPosition) SetReachablePosition(window, entry, positionFlags);
             break;
         case Placement::None:
             break;

@@ -89,21 +89,58 @@ static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
     return TRUE;
 }
 
+using EnumMonitorsFn = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
+
+// Looked up at run time: systems before multiple-monitor support lack it.
+static EnumMonitorsFn EnumMonitorsFunction() {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32 ? reinterpret_cast<EnumMonitorsFn>(reinterpret_cast<void*>(
+                        GetProcAddress(user32, "EnumDisplayMonitors")))
+                  : nullptr;
+}
+
 void MeasureMonitors() {
     MonitorTable& table = g_app.monitors[0];
     table.count = 0;
-    using EnumFn = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    auto enumerate = user32 ? reinterpret_cast<EnumFn>(reinterpret_cast<void*>(
-                                  GetProcAddress(user32, "EnumDisplayMonitors")))
-                            : nullptr;
-    if (enumerate) enumerate(nullptr, nullptr, AddMonitor, 0);
+    if (EnumMonitorsFn enumerate = EnumMonitorsFunction())
+        enumerate(nullptr, nullptr, AddMonitor, 0);
     if (table.count == 0) {
         RECT r;
         GetWindowRect(GetDesktopWindow(), &r);
         table.rects[0] = {r.left, r.top, r.right, r.bottom};
         table.count = 1;
     }
+}
+
+namespace {
+struct WorkAreaList {
+    PwRect* areas;
+    int max;
+    int count;
+};
+}  // namespace
+
+static BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto* list = reinterpret_cast<WorkAreaList*>(data);
+    if (list->count >= list->max) return FALSE;
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcWork;
+        list->areas[list->count++] = {r.left, r.top, r.right, r.bottom};
+    }
+    return TRUE;
+}
+
+int ListWorkAreas(PwRect* areas, int max) {
+    WorkAreaList list = {areas, max, 0};
+    if (EnumMonitorsFn enumerate = EnumMonitorsFunction())
+        enumerate(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&list));
+    if (list.count == 0 && max > 0) {
+        RECT r;
+        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0)) areas[list.count++] = {r.left, r.top, r.right, r.bottom};
+    }
+    return list.count;
 }
 
 RECT MonitorRect(int x, int y, int table) {

@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include "framework/Monitors.h"
+
 // Runs until WM_QUIT; returns its wParam.
 int RunMessageLoop();
 // Gives one retrieved message its pre-translation, or translates and dispatches it.
@@ -19,6 +21,9 @@ void ChangeModalDepth(bool entering);
 void MeasureMonitors();
 // The monitor rectangle for a point, from table 0 (now) or 1 (before the last display change).
 RECT MonitorRect(int x, int y, int table);
+// The work area of every monitor, measured now (not from the table), at most max of them; the
+// count.
+int ListWorkAreas(PwRect* areas, int max);
 // Centres the window on its parent (or the desktop) inside the parent's monitor; with a
 // rectangle only computes the position into its left and top.
 void CentreWindow(HWND window, RECT* rect = nullptr);

@@ -65,4 +65,65 @@ TEST(ScaleBetweenMonitors, RoundsHalfUp) {
     EXPECT_EQ(r.bottom - r.top, 50);
 }
 
+// Scaled from the old monitor's origin to the new one's: a window of an undocked monitor lands on
+// the monitor that took its place, not as far from the origin as the scale factors push it.
+TEST(ScaleBetweenMonitors, KeepsThePlaceWithinTheMonitor) {
+    PwRect r = ScaleBetweenMonitors({1400, 100, 1800, 400}, {1280, 0, 2304, 768}, {0, 0, 1280, 1024});
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 133);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    r = ScaleBetweenMonitors({-900, 50, -500, 350}, {-1024, 0, 0, 768}, {-1024, 0, 0, 768});
+    EXPECT_EQ(r.left, -900);
+    EXPECT_EQ(r.right, -500);
+}
+
+// A laptop screen with a taskbar and a docked monitor to its right, shorter than it.
+const PwRect kLaptop = {0, 0, 1280, 984};
+const PwRect kDocked = {1280, 0, 2304, 768};
+const PwRect kDesk[] = {kLaptop, kDocked};
+constexpr int kCaption = 23;
+
+TEST(ReachablePlace, KeepsWhatAMonitorShowsAndBringsBackTheRest) {
+    struct Case {
+        PwRect target;
+        int areas;  // 1: the laptop alone (undocked), 2: docked
+        PwRect expected;
+        const char* why;
+    } cases[] = {
+        {{100, 100, 700, 500}, 1, {100, 100, 700, 500}, "on the laptop"},
+        {{1500, 100, 2100, 500}, 2, {1500, 100, 2100, 500}, "on the docked monitor"},
+        {{1500, 100, 2100, 500}, 1, {680, 100, 1280, 500},
+         "undocked: onto the laptop, size kept, moved no farther than needed"},
+        {{1100, 100, 1700, 500}, 1, {1100, 100, 1700, 500},
+         "partly off-screen on purpose: 180 of 600 caption pixels show"},
+        {{1240, 100, 1840, 500}, 1, {680, 100, 1280, 500}, "a 40-pixel sliver is too little"},
+        {{100, -300, 700, 100}, 1, {100, 0, 700, 400}, "caption above the screen"},
+        {{100, -8, 700, 392}, 1, {100, -8, 700, 392}, "invisible border above the top edge"},
+        {{2000, 0, 4000, 1500}, 1, {0, 0, 1280, 984}, "larger than the work area: shrunk"},
+        {{1180, 100, 1480, 400}, 2, {1180, 100, 1480, 400}, "caption split over two monitors"},
+        {{1400, 800, 1800, 1000}, 2, {1400, 568, 1800, 768},
+         "below the shorter monitor: onto the one with the smaller gap"},
+        {{1270, 100, 1300, 200}, 1, {1250, 100, 1280, 200}, "a narrow window needs its whole width"},
+        {{-5000, -5000, -4000, -4000}, 2, {0, 0, 1000, 984}, "far away: the nearest corner's monitor"},
+    };
+    for (const Case& c : cases) {
+        PwRect r = ReachablePlace(c.target, kDesk, c.areas, kCaption);
+        EXPECT_EQ(r.left, c.expected.left) << c.why;
+        EXPECT_EQ(r.top, c.expected.top) << c.why;
+        EXPECT_EQ(r.right, c.expected.right) << c.why;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.why;
+    }
+}
+
+TEST(ReachablePlace, LeavesTheTargetWithoutAreasOrSize) {
+    const PwRect empty = {3000, 3000, 3000, 3500};
+    PwRect r = ReachablePlace(empty, kDesk, 2, kCaption);
+    EXPECT_EQ(r.left, 3000);
+    EXPECT_EQ(r.right, 3000);
+    r = ReachablePlace({5000, 5000, 5400, 5300}, kDesk, 0, kCaption);
+    EXPECT_EQ(r.left, 5000);
+    EXPECT_EQ(r.bottom, 5300);
+}
+
 }  // namespace
