@@ -13,6 +13,7 @@
 #include "framework/win32/DataFiles.h"
 #include "framework/win32/MessageLoop.h"
 #include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/DisplayLayout.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
 #include "ui/win32/FrameworkWindow.h"
@@ -268,6 +269,28 @@ TEST(FrameworkWindow, DisplayChangeScalesUnlockedWindows) {
     EXPECT_FALSE(IsWindowVisible(moving.window));  // moved without being shown
     EXPECT_EQ(WindowRect(locked.window).left, 200);
     EXPECT_EQ(WindowRect(kept.window).right - WindowRect(kept.window).left, 400);
+    MeasureMonitors();
+}
+
+// On the harness's two-monitor display: a window on the docked monitor is scaled onto the
+// monitor that takes its place when the dock goes, where the user still sees it.
+TEST(TwoMonitorsFrameworkWindow, UndockingMovesAWindowOntoTheMonitorLeft) {
+    if (!HasDisplayLayouts()) GTEST_SKIP() << "needs the harness's two-monitor display";
+    ASSERT_TRUE(InitAppForTests());
+    ASSERT_TRUE(SetMonitorCount(2));
+    TestFrame docked(20, 0x2, 1400, 100, 400, 300);
+    ASSERT_GE(docked.index, 0);
+    ASSERT_EQ(WindowRect(docked.window).left, 1400);
+
+    ASSERT_TRUE(SetMonitorCount(1));
+    // 1024x768 at 1280,0 becomes 1280x1024 at 0,0: the offset 120,100 and the size scale by
+    // 1.25 and 4/3.
+    RECT r = WindowRect(docked.window);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 133);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    EXPECT_TRUE(Inside(r, kPrimaryMonitor));
     MeasureMonitors();
 }
 

@@ -11,92 +11,14 @@
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
 #include "framework/win32/Application.h"
+#include "tests/win/support/ProgramProfiles.h"
 #include "tests/win/support/TestSupport.h"
 
 using namespace pwtest;
 
 namespace {
 
-bool IsPlaced(HWND window, int left, int top, int width, int height) {
-    RECT r = WindowRect(window);
-    return r.left == left && r.top == top && r.right - r.left == width &&
-           r.bottom - r.top == height;
-}
-
-std::string Describe(HWND window) {
-    RECT r = WindowRect(window);
-    char text[96];
-    std::snprintf(text, sizeof(text), "window at %ld,%ld size %ldx%ld", r.left, r.top,
-                  r.right - r.left, r.bottom - r.top);
-    return text;
-}
-
-std::unique_ptr<ProfileRecord> NewProfile() {
-    auto profile = std::make_unique<ProfileRecord>();
-    BuildDefaultProfile(*profile, "Panewright");
-    return profile;
-}
-
-// A template that moves and sizes windows of one class to a place of its own.
-void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
-                        int h) {
-    WindowEntry& entry = profile.templates[profile.templateCount++];
-    std::memset(&entry, 0, sizeof(entry));
-    SetCaption(entry, "", MM_CONTAINS);
-    SetClass(entry, windowClass, MM_MATCHES);
-    entry.programMode = MM_CONTAINS;
-    entry.actionFlags = AF_MOVE | AF_SIZE;
-    entry.x = x;
-    entry.y = y;
-    entry.width = w;
-    entry.height = h;
-}
-
-std::string Bytes(const void* data, size_t size) {
-    return std::string(static_cast<const char*>(data), size);
-}
-
-class ProfilesTest : public ::testing::Test {
-  protected:
-    std::string File(const char* name) const { return program_.DataFolder().File(name); }
-
-    // Options naming the current profile; the Explorer caption is known, so no start learns it.
-    void WriteOptions(const char* current) {
-        SettingsRecord settings;
-        BuildDefaultSettings(settings, false, current);
-        ASSERT_TRUE(WriteFileBytes(File("Options.nxp"), Bytes(&settings, sizeof(settings))));
-    }
-    void WriteProfile(const char* name, const ProfileRecord& profile) {
-        std::string file = std::string("Profile-") + name + ".nxp";
-        ASSERT_TRUE(WriteFileBytes(File(file.c_str()), Bytes(&profile, sizeof(profile))));
-    }
-    std::string CurrentProfileAfterQuit() {
-        Quit();
-        std::string bytes;
-        if (!ReadFileBytes(File("Options.nxp"), &bytes) || bytes.size() != sizeof(SettingsRecord))
-            return "<no Options>";
-        SettingsRecord settings;
-        std::memcpy(&settings, bytes.data(), sizeof(settings));
-        settings.profileName[sizeof(settings.profileName) - 1] = '\0';
-        return settings.profileName;
-    }
-    void Quit() {
-        if (!program_.Process().Running()) return;
-        if (HWND main = program_.WaitForMainWindow(1000)) PostMessageA(main, FM_QUIT, 0, 0);
-        EXPECT_TRUE(program_.Process().WaitForExit());
-    }
-    static std::string ProgramCommand(const std::string& arguments) {
-        return "\"" + DistDir() + "\\Panewright.exe\" " + arguments;
-    }
-    // A second start hands its command line to the running program and ends.
-    static void SecondStart(const std::string& arguments) {
-        ChildProcess second;
-        ASSERT_TRUE(second.Start(ProgramCommand(arguments)));
-        ASSERT_TRUE(second.WaitForExit());
-    }
-
-    ProgramUnderTest program_;
-};
+using ProfilesTest = ProgramProfilesTest;
 
 TEST_F(ProfilesTest, FirstStartWritesTheDefaultRecords) {
     ASSERT_TRUE(program_.Start("-MINIMIZE"));

@@ -1,0 +1,142 @@
+// The real program on a desk whose second monitor comes and goes, as a laptop's does in its
+// dock: screen triggers switch profiles on undocking and docking whatever layout the program
+// started on, a window meant for a monitor that is gone is placed where the user can reach it,
+// a window meant for the second monitor lands there exactly, and a dialog opened over a window on
+// the second monitor stands inside it. These run only on the harness's two-monitor display.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/ProfileTriggers.h"
+#include "framework/win32/Application.h"
+#include "resources/resource.h"
+#include "tests/win/support/DisplayLayout.h"
+#include "tests/win/support/ProgramProfiles.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+class TwoMonitors : public ProgramProfilesTest {
+  protected:
+    void SetUp() override {
+        if (!HasDisplayLayouts()) GTEST_SKIP() << "needs the harness's two-monitor display";
+    }
+    void TearDown() override {
+        Quit();
+        if (HasDisplayLayouts()) SetMonitorCount(1);
+    }
+    // The start is over once a sent message is answered by the loop.
+    HWND StartProgram(const std::string& arguments) {
+        if (!program_.Start(arguments)) return nullptr;
+        HWND main = program_.WaitForMainWindow();
+        DWORD_PTR result;
+        if (main) SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result);
+        return main;
+    }
+};
+
+// Profiles "Laptop" and "Docked" whose screen triggers name the virtual screen of one monitor and
+// of both, each checked at start.
+class TwoMonitorsDock : public TwoMonitors, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoMonitorsDock, UndockingAndDockingSwitchProfilesAndMoveOpenWindows) {
+    const int startCount = GetParam();
+    ASSERT_TRUE(SetMonitorCount(startCount));
+    auto laptop = NewProfile();
+    AddPlacingTemplate(*laptop, "PwDockClass", 100, 120, 400, 300);
+    laptop->trigger = {0, 0, 1, 1, 0, 0, 1280, 1024};
+    WriteProfile("Laptop", *laptop);
+    auto docked = NewProfile();
+    AddPlacingTemplate(*docked, "PwDockClass", 1400, 150, 420, 310);
+    docked->trigger = {0, 0, 1, 1, 0, 0, 2304, 1024};
+    WriteProfile("Docked", *docked);
+    WriteOptions(startCount == 1 ? "Docked" : "Laptop");  // the trigger decides, not the option
+
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwDockClass x=10 y=20 w=200 h=150"));
+    ASSERT_NE(StartProgram("-MINIMIZE"), nullptr);
+    auto expectLayout = [&](int count, const char* when) {
+        if (count == 1)
+            EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 100, 120, 400, 300); }))
+                << when << ", one monitor: " << Describe(window.Window());
+        else
+            EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 1400, 150, 420, 310); }))
+                << when << ", two monitors: " << Describe(window.Window());
+    };
+    expectLayout(startCount, "at start");
+    const int other = 3 - startCount;
+    ASSERT_TRUE(SetMonitorCount(other));
+    expectLayout(other, "after the first change");
+    ASSERT_TRUE(SetMonitorCount(startCount));
+    expectLayout(startCount, "after the change back");
+    EXPECT_EQ(CurrentProfileAfterQuit(), startCount == 1 ? "Laptop" : "Docked");
+}
+
+INSTANTIATE_TEST_SUITE_P(StartLayouts, TwoMonitorsDock, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 1 ? "Undocked" : "Docked");
+                         });
+
+// A template that puts its windows on the second monitor: undocked, the window lands on the
+// monitor left, size kept, moved no farther than needed; docked again, the next window lands on
+// the second monitor exactly, and the template still holds its place.
+TEST_F(TwoMonitors, AWindowMeantForAGoneMonitorIsPlacedInSight) {
+    ASSERT_TRUE(SetMonitorCount(1));
+    auto profile = NewProfile();
+    const int index = profile->templateCount;
+    AddPlacingTemplate(*profile, "PwGoneClass", 1500, 200, 400, 300);
+    WriteProfile("Default", *profile);
+    WriteOptions("Default");
+    ASSERT_NE(StartProgram("-MINIMIZE"), nullptr);
+
+    TestWindowProcess undocked;
+    ASSERT_TRUE(undocked.Start(Bits(), "class=PwGoneClass x=10 y=20 w=200 h=150"));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(undocked.Window(), 880, 200, 400, 300); }))
+        << Describe(undocked.Window());
+    EXPECT_TRUE(Inside(WindowRect(undocked.Window()), kPrimaryMonitor));
+
+    ASSERT_TRUE(SetMonitorCount(2));
+    TestWindowProcess docked;
+    ASSERT_TRUE(docked.Start(Bits(), "class=PwGoneClass x=10 y=20 w=200 h=150"));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(docked.Window(), 1500, 200, 400, 300); }))
+        << Describe(docked.Window());
+
+    Quit();
+    auto saved = ReadProfile("Default");
+    ASSERT_NE(saved, nullptr);
+    ASSERT_GT(saved->templateCount, index);
+    EXPECT_EQ(saved->templates[index].x, 1500);
+    EXPECT_EQ(saved->templates[index].y, 200);
+}
+
+// The Options dialog opens centred over the main dialog; with the main dialog on the monitor
+// docked after the start, the dialog stands inside that monitor, pushed in from its right edge.
+TEST_F(TwoMonitors, ADialogOverAWindowOnTheSecondMonitorStandsInsideIt) {
+    ASSERT_TRUE(SetMonitorCount(1));
+    WriteOptions("Default");
+    ASSERT_TRUE(program_.Start());
+    HWND mainDialog = WaitForWindow("#32770", "Panewright", program_.Process().Id());
+    ASSERT_NE(mainDialog, nullptr);
+    ASSERT_TRUE(SetMonitorCount(2));
+
+    RECT own = WindowRect(mainDialog);
+    // Partly past the second monitor's right edge, as a user may leave it.
+    const int left = kSecondMonitor.right - (own.right - own.left) / 2;
+    SetWindowPos(mainDialog, nullptr, left, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(mainDialog).left == left; }));
+    PostMessageA(GetDlgItem(mainDialog, IDC_MAIN_OPTIONS), BM_CLICK, 0, 0);
+    HWND options = WaitForWindow("#32770", "Options", program_.Process().Id());
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(options) != FALSE; }));
+    RECT r = WindowRect(options);
+    EXPECT_TRUE(Inside(r, kSecondMonitor))
+        << "Options at " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+    EXPECT_EQ(r.right, kSecondMonitor.right);
+    SendDlgItemMessageA(options, IDCANCEL, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(options); }));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "tests/win/support/ProgramProfiles.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/win32/Application.h"
+
+namespace pwtest {
+
+bool IsPlaced(HWND window, int left, int top, int width, int height) {
+    RECT r = WindowRect(window);
+    return r.left == left && r.top == top && r.right - r.left == width &&
+           r.bottom - r.top == height;
+}
+
+std::string Describe(HWND window) {
+    RECT r = WindowRect(window);
+    char text[96];
+    std::snprintf(text, sizeof(text), "window at %ld,%ld size %ldx%ld", r.left, r.top,
+                  r.right - r.left, r.bottom - r.top);
+    return text;
+}
+
+std::unique_ptr<ProfileRecord> NewProfile() {
+    auto profile = std::make_unique<ProfileRecord>();
+    BuildDefaultProfile(*profile, "Panewright");
+    return profile;
+}
+
+void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
+                        int h) {
+    WindowEntry& entry = profile.templates[profile.templateCount++];
+    std::memset(&entry, 0, sizeof(entry));
+    SetCaption(entry, "", MM_CONTAINS);
+    SetClass(entry, windowClass, MM_MATCHES);
+    entry.programMode = MM_CONTAINS;
+    entry.actionFlags = AF_MOVE | AF_SIZE;
+    entry.x = x;
+    entry.y = y;
+    entry.width = w;
+    entry.height = h;
+}
+
+std::string Bytes(const void* data, size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+
+void ProgramProfilesTest::WriteOptions(const char* current) {
+    SettingsRecord settings;
+    BuildDefaultSettings(settings, false, current);
+    ASSERT_TRUE(WriteFileBytes(File("Options.nxp"), Bytes(&settings, sizeof(settings))));
+}
+
+void ProgramProfilesTest::WriteProfile(const char* name, const ProfileRecord& profile) {
+    std::string file = std::string("Profile-") + name + ".nxp";
+    ASSERT_TRUE(WriteFileBytes(File(file.c_str()), Bytes(&profile, sizeof(profile))));
+}
+
+std::unique_ptr<ProfileRecord> ProgramProfilesTest::ReadProfile(const char* name) const {
+    std::string file = std::string("Profile-") + name + ".nxp", bytes;
+    if (!ReadFileBytes(File(file.c_str()), &bytes) || bytes.size() != sizeof(ProfileRecord))
+        return nullptr;
+    auto profile = std::make_unique<ProfileRecord>();
+    std::memcpy(profile.get(), bytes.data(), sizeof(ProfileRecord));
+    return profile;
+}
+
+std::string ProgramProfilesTest::CurrentProfileAfterQuit() {
+    Quit();
+    std::string bytes;
+    if (!ReadFileBytes(File("Options.nxp"), &bytes) || bytes.size() != sizeof(SettingsRecord))
+        return "<no Options>";
+    SettingsRecord settings;
+    std::memcpy(&settings, bytes.data(), sizeof(settings));
+    settings.profileName[sizeof(settings.profileName) - 1] = '\0';
+    return settings.profileName;
+}
+
+void ProgramProfilesTest::Quit() {
+    if (!program_.Process().Running()) return;
+    if (HWND main = program_.WaitForMainWindow(1000)) PostMessageA(main, FM_QUIT, 0, 0);
+    EXPECT_TRUE(program_.Process().WaitForExit());
+}
+
+std::string ProgramProfilesTest::ProgramCommand(const std::string& arguments) {
+    return "\"" + DistDir() + "\\Panewright.exe\" " + arguments;
+}
+
+void ProgramProfilesTest::SecondStart(const std::string& arguments) {
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(ProgramCommand(arguments)));
+    ASSERT_TRUE(second.WaitForExit());
+}
+
+}  // namespace pwtest
