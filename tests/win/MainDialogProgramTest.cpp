@@ -127,6 +127,42 @@ TEST_F(MainDialogProgram, OpensAtStartAndListsAWindowThatOpensMeanwhile) {
     EXPECT_GE(Rows(again), before + 1) << "the remembered window is listed";
 }
 
+// Closing a dialog leaves the program answering at once. Under Wine on a display without a window
+// manager, hiding a shown window waited about two seconds for one, with the program's thread
+// stalled; the test display has Wine's windows unmanaged, as a desktop would look after them.
+// The bound lies far below that wait and far above a loaded machine's answer.
+TEST_F(MainDialogProgram, ClosingEachDialogLeavesTheProgramAnswering) {
+    ASSERT_TRUE(program_.Start());
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND main = program_.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ListBox(dialog) != nullptr; }));
+    // The time from the close request until the main window answers a sent message.
+    auto answerAfter = [&](HWND window, WPARAM command) {
+        DWORD_PTR result;
+        SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+        const DWORD start = GetTickCount();
+        PostMessageA(window, WM_COMMAND, command, 0);
+        WaitFor([&] { return !IsWindowVisible(window); }, 10000);
+        SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+        return GetTickCount() - start;
+    };
+    const struct {
+        WPARAM button;
+        const char* name;
+        WPARAM close;
+    } opened[] = {{3, "Options", IDCANCEL}, {1058, "Profile Trigger", IDCANCEL}, {4, "About", IDOK}};
+    for (const auto& o : opened) {
+        PostMessageA(dialog, WM_COMMAND, o.button, 0);
+        HWND owned = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (owned = OwnedDialog(dialog)) != nullptr; })) << o.name;
+        EXPECT_LT(answerAfter(owned, o.close), 1000u) << o.name;
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(owned); })) << o.name;
+    }
+    EXPECT_LT(answerAfter(dialog, IDCANCEL), 1000u) << "the main dialog";
+}
+
 // Arrows select rows, Delete removes them and Enter opens their properties, Tab and Shift+Tab walk
 // the controls, Escape is Cancel and Enter without a selected row is OK.
 TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
