@@ -23,6 +23,11 @@ StringRecord g_programStrings[] = {
       "privileges!"}},
     {5020, {"Could not set system hooks!\nPlease restart the computer if the problem persists."}},
     {5025, {"The profile name \"%s\" cannot be used.\nA profile name must be a plain file name."}},
+    {5030,
+     {"The data file \"%s\" is damaged and was not used: it does not have the size of its "
+      "record.\nIt was kept as \"%s\".",
+      "The data file \"%s\" is damaged and was not used: it does not have the size of its "
+      "record."}},
     {kStringTableEnd, {}},
 };
 

@@ -52,7 +52,10 @@ bool IsReservedDeviceName(const char* name) {
     };
     for (const char* device : kDevices)
         if (stemIs(device)) return true;
-    if (stemLength == 4 && name[3] >= '1' && name[3] <= '9') {
+    // The superscripts one, two and three of the ANSI code page (0xB9, 0xB2, 0xB3) count as the
+    // digits they show.
+    const unsigned char digit = stemLength == 4 ? static_cast<unsigned char>(name[3]) : 0;
+    if ((digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3) {
         char prefix[4] = {static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
                           static_cast<char>(std::toupper(static_cast<unsigned char>(name[1]))),
                           static_cast<char>(std::toupper(static_cast<unsigned char>(name[2]))), 0};

@@ -1,8 +1,11 @@
 #include "framework/ConfigArchive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "framework/ZipArchive.h"
 
 std::string BuildManifest(const char* keepList, int major, int minor, int build) {
     std::string manifest = keepList ? keepList : "";
@@ -19,8 +22,6 @@ std::string KeepListOf(const char* manifest, size_t length) {
     return std::string(manifest, nul ? static_cast<const char*>(nul) - manifest : length);
 }
 
-namespace {
-
 bool SameLetters(const char* a, const char* b, size_t length) {
     for (size_t i = 0; i < length; ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -28,6 +29,8 @@ bool SameLetters(const char* a, const char* b, size_t length) {
             return false;
     return true;
 }
+
+namespace {
 
 bool IsSlash(char c) {
     return c == '\\' || c == '/';
@@ -41,6 +44,13 @@ bool OnlyDotsAndSpaces(const char* part, size_t length) {
     return true;
 }
 
+// The digits that follow COM and LPT in a device name: 0-9, and the superscripts one, two and
+// three of the ANSI code page (0xB9, 0xB2, 0xB3), which Windows reads as 1, 2 and 3 there.
+bool IsDeviceDigit(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= '0' && u <= '9') || u == 0xB9 || u == 0xB2 || u == 0xB3;
+}
+
 // A device name opens the device whatever folder and extension come with it.
 bool IsDeviceName(const char* part, size_t length) {
     size_t stem = 0;
@@ -50,7 +60,7 @@ bool IsDeviceName(const char* part, size_t length) {
     for (const char* device : kDevices)
         if (stem == std::strlen(device) && SameLetters(part, device, stem)) return true;
     if (stem == 4 && (SameLetters(part, "COM", 3) || SameLetters(part, "LPT", 3)) &&
-        part[3] >= '0' && part[3] <= '9')
+        IsDeviceDigit(part[3]))
         return true;
     return false;
 }
@@ -89,4 +99,77 @@ bool SafeEntryPath(const char* storedName, char* out, size_t size) {
     }
     for (size_t i = 0; i <= length; ++i) out[i] = storedName[i] == '/' ? '\\' : storedName[i];
     return true;
+}
+
+bool IsBackupEntryName(const char* storedName) {
+    char path[260];
+    if (!SafeEntryPath(storedName, path, sizeof(path))) return false;
+    const size_t length = std::strlen(path);
+    if (length <= 4 || !SameLetters(path + length - 4, ".nxp", 4)) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const bool partEnds = path[i + 1] == '\\' || path[i + 1] == '\0';
+        if (partEnds && (path[i] == '.' || path[i] == ' ')) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool CountOnly(void*, const void*, size_t) {
+    return true;
+}
+
+}  // namespace
+
+int CheckConfigArchive(const CZipReader& reader, const char* productName,
+                       ArchiveContents* contents) {
+    ArchiveContents found;
+    found.manifest = productName ? reader.FindEntry(productName) : -1;
+    if (found.manifest < 0) return AC_WRONG_PRODUCT;
+    if (reader.EntryCount() > kMaxArchiveEntries) return AC_TOO_LARGE;
+    uint64_t total = reader.EntrySize(found.manifest);
+    if (total > kMaxArchiveEntrySize) return AC_TOO_LARGE;
+    for (int i = 0; i < reader.EntryCount(); ++i) {
+        if (i == found.manifest || !IsBackupEntryName(reader.EntryName(i).c_str())) continue;
+        const uint64_t size = reader.EntrySize(i);
+        if (size > kMaxArchiveEntrySize) return AC_TOO_LARGE;
+        total += size;
+        if (total > kMaxArchiveTotalSize) return AC_TOO_LARGE;
+        found.dataFiles.push_back(i);
+    }
+    // Read through only once the declared sizes are known to be within the limits; the reader
+    // never passes on more than an entry declares.
+    if (!reader.ExtractEntry(found.manifest, CountOnly, nullptr)) return AC_DAMAGED;
+    for (int i : found.dataFiles)
+        if (!reader.ExtractEntry(i, CountOnly, nullptr)) return AC_DAMAGED;
+    if (contents) *contents = found;
+    return AC_OK;
+}
+
+std::string CommandListText(const std::vector<std::string>& commands, size_t maxLength) {
+    std::vector<std::string> lines;
+    for (const std::string& command : commands) {
+        std::string line = command;
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end())
+            lines.push_back(line);
+    }
+    std::string text;
+    size_t shown = 0;
+    for (const std::string& line : lines) {
+        // Room is kept for the line that counts the rest.
+        const size_t rest = shown + 1 < lines.size() ? 24 : 0;
+        if (text.size() + line.size() + 1 + rest > maxLength) break;
+        if (!text.empty()) text += '\n';
+        text += line;
+        ++shown;
+    }
+    if (shown < lines.size()) {
+        char more[40];
+        std::snprintf(more, sizeof(more), "%s... and %u more", text.empty() ? "" : "\n",
+                      static_cast<unsigned>(lines.size() - shown));
+        text += more;
+    }
+    return text;
 }

@@ -85,15 +85,22 @@ bool CZipWriter::Close() {
 }
 
 // The whole central directory is walked once: an archive whose directory cannot be read through
-// (a truncated file, as a rule) does not open at all.
-bool CZipReader::Open(const char* path) {
+// (a truncated file, as a rule) does not open at all. The count the archive declares is not
+// trusted: the walk itself stops past the limit.
+bool CZipReader::Open(const char* path, int maxEntries) {
     Close();
+    tooMany_ = false;
     archive_ = unzOpen64(path);
     if (!archive_) return false;
     unz_global_info64 global = {};
     bool ok = unzGetGlobalInfo64(Reader(archive_), &global) == UNZ_OK;
-    int status = ok ? unzGoToFirstFile(Reader(archive_)) : UNZ_BADZIPFILE;
-    while (ok && status == UNZ_OK) {
+    if (ok && global.number_entry > static_cast<uint64_t>(maxEntries)) tooMany_ = true;
+    int status = ok && !tooMany_ ? unzGoToFirstFile(Reader(archive_)) : UNZ_BADZIPFILE;
+    while (ok && !tooMany_ && status == UNZ_OK) {
+        if (entries_.size() >= static_cast<size_t>(maxEntries)) {
+            tooMany_ = true;
+            break;
+        }
         char name[1024];
         unz_file_info64 info = {};
         unz64_file_pos position = {};
@@ -107,11 +114,16 @@ bool CZipReader::Open(const char* path) {
         if (info.size_filename < sizeof(name)) entry.name = name;
         entry.directoryOffset = position.pos_in_zip_directory;
         entry.fileNumber = position.num_of_file;
+        entry.size = info.uncompressed_size;
+        entry.crc = static_cast<uint32_t>(info.crc);
         entries_.push_back(entry);
         status = unzGoToNextFile(Reader(archive_));
     }
-    if (!ok || status != UNZ_END_OF_LIST_OF_FILE || entries_.size() != global.number_entry) {
+    if (tooMany_ || !ok || status != UNZ_END_OF_LIST_OF_FILE ||
+        entries_.size() != global.number_entry) {
+        const bool tooMany = tooMany_;
         Close();
+        tooMany_ = tooMany;
         return false;
     }
     return true;
@@ -146,6 +158,14 @@ std::string CZipReader::EntryName(int index) const {
     return index >= 0 && index < EntryCount() ? entries_[index].name : std::string();
 }
 
+uint64_t CZipReader::EntrySize(int index) const {
+    return index >= 0 && index < EntryCount() ? entries_[index].size : 0;
+}
+
+uint32_t CZipReader::EntryCrc(int index) const {
+    return index >= 0 && index < EntryCount() ? entries_[index].crc : 0;
+}
+
 long CZipReader::ReadEntry(int index, void* buffer, size_t size) const {
     if (!GoTo(index) || unzOpenCurrentFile(Reader(archive_)) != UNZ_OK) return -1;
     long total = 0;
@@ -166,12 +186,8 @@ long CZipReader::ReadEntry(int index, void* buffer, size_t size) const {
 
 bool CZipReader::ExtractEntry(int index, bool (*sink)(void*, const void*, size_t),
                               void* context) const {
-    if (!GoTo(index)) return false;
-    unz_file_info64 info = {};
-    if (unzGetCurrentFileInfo64(Reader(archive_), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-            UNZ_OK ||
-        unzOpenCurrentFile(Reader(archive_)) != UNZ_OK)
-        return false;
+    if (!GoTo(index) || unzOpenCurrentFile(Reader(archive_)) != UNZ_OK) return false;
+    const uint64_t declared = entries_[index].size;
     std::vector<char> buffer(65536);
     uint64_t total = 0;
     bool ok = true;
@@ -181,7 +197,9 @@ bool CZipReader::ExtractEntry(int index, bool (*sink)(void*, const void*, size_t
         if (got < 0) ok = false;
         if (got <= 0) break;
         total += static_cast<unsigned>(got);
-        if (sink && !sink(context, buffer.data(), static_cast<size_t>(got))) {
+        // The declared size is what every limit was checked against; a stream that runs past
+        // it is not passed on.
+        if (total > declared || (sink && !sink(context, buffer.data(), static_cast<size_t>(got)))) {
             ok = false;
             break;
         }
@@ -189,7 +207,7 @@ bool CZipReader::ExtractEntry(int index, bool (*sink)(void*, const void*, size_t
     // minizip checks the CRC on closing only when the whole entry was read; the length check
     // catches a stream that ended early.
     if (unzCloseCurrentFile(Reader(archive_)) != UNZ_OK) ok = false;
-    return ok && total == info.uncompressed_size;
+    return ok && total == declared;
 }
 
 bool CZipReader::VerifyAll() const {

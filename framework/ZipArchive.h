@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The entries a reader takes by default; a larger directory is refused.
+constexpr int kZipEntryLimit = 4096;
+
 class CZipWriter {
   public:
     CZipWriter() = default;
@@ -33,8 +36,11 @@ class CZipReader {
     CZipReader(const CZipReader&) = delete;
     CZipReader& operator=(const CZipReader&) = delete;
 
-    bool Open(const char* path);
+    // Opens the archive and reads its central directory, refusing one with more than maxEntries
+    // entries (TooManyEntries then says so), so that a crafted directory cannot fill memory.
+    bool Open(const char* path, int maxEntries = kZipEntryLimit);
     void Close();
+    bool TooManyEntries() const { return tooMany_; }
     bool IsOpen() const { return archive_ != nullptr; }
 
     int EntryCount() const;
@@ -42,11 +48,16 @@ class CZipReader {
     int FindEntry(const char* name) const;
     // The stored name of the entry at that index; empty when there is none.
     std::string EntryName(int index) const;
+    // The uncompressed size and CRC-32 the central directory declares for the entry (0 when
+    // there is none).
+    uint64_t EntrySize(int index) const;
+    uint32_t EntryCrc(int index) const;
 
     // Reads at most size bytes of the entry; the count read, or -1 on a read error.
     long ReadEntry(int index, void* buffer, size_t size) const;
     // Streams the whole entry to the sink, chunk by chunk, and checks its CRC and length; false
-    // when the entry is damaged or the sink refused a chunk.
+    // when the entry is damaged, holds more than its declared size (the sink never gets more)
+    // or the sink refused a chunk.
     bool ExtractEntry(int index, bool (*sink)(void* context, const void* bytes, size_t length),
                       void* context) const;
     // Reads every entry through once; true only when every one decompresses to its stored
@@ -58,10 +69,13 @@ class CZipReader {
         std::string name;
         uint64_t directoryOffset;
         uint64_t fileNumber;
+        uint64_t size;
+        uint32_t crc;
     };
     bool GoTo(int index) const;
 
     void* archive_ = nullptr;
-    // The central directory, read once on opening.
+    // The central directory, read once on opening, at most the entry limit long.
     std::vector<Entry> entries_;
+    bool tooMany_ = false;
 };

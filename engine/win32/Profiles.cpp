@@ -71,7 +71,7 @@ int LoadProfile(const char* name, HWND dialog) {
     if (!name || std::strlen(name) >= sizeof(safeName) ||
         !ProfileFileStem(safeName, stem, sizeof(stem)))
         return 1;
-    if (ReadDataFile(stem, -1, &g_profile, sizeof(g_profile)) == 0) return 1;
+    if (!ReadEngineRecord(stem, &g_profile, sizeof(g_profile))) return 1;
     g_heldEntry.index = -1;  // the lists it was held in are gone
     std::memset(g_settings.profileName, 0, sizeof(g_settings.profileName));
     CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), safeName);

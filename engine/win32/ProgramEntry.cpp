@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/ExplorerCaption.h"
+#include "engine/ProfileCommands.h"
 #include "engine/ProgramStrings.h"
 #include "engine/Records.h"
 #include "engine/win32/Engine.h"
@@ -16,6 +17,7 @@
 #include "framework/FrameworkErrors.h"
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/MessageBox.h"
 #include "framework/win32/MessageLoop.h"
 #include "hooklib/HookMessages.h"
@@ -204,6 +206,7 @@ void Shutdown(int exitCode) {
 
 int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
     SetMessageBoxDialogProc(MessageBoxDlgProc);  // the start-up errors already use it
+    SetArchiveCommandFinder(IsProfileFileName, ExecuteCommandsOfImage);
     if (g_app.Init(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
                    showCommand) != 0)
         return 0;

@@ -7,9 +7,12 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
+#include "framework/win32/MessageBox.h"
 #include "hooklib/win32/Hooks.h"
 
 namespace {
+
+constexpr uint16_t kStringDamagedDataFile = 5030;
 
 const char* DefaultProfileName() {
     const char* name = GetString(0, 2);
@@ -29,16 +32,29 @@ bool LoadStartupProfile() {
     if (!IsSafeProfileName(name)) return false;
     char stem[280];
     std::snprintf(stem, sizeof(stem), "Profile-%s", name);
-    if (ReadDataFile(stem, -1, &g_profile, sizeof(g_profile)) == 0) return false;
+    if (!ReadEngineRecord(stem, &g_profile, sizeof(g_profile))) return false;
     CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), name);
     return true;
 }
 
 }  // namespace
 
+// Told once per damaged file: the file is moved aside, so the next read finds none.
+bool ReadEngineRecord(const char* stem, void* record, size_t size) {
+    char keptAs[MAX_PATH];
+    const int result = ReadRecordFile(stem, record, size, keptAs, sizeof(keptAs));
+    if (result == RF_DAMAGED) {
+        char file[MAX_PATH];
+        std::snprintf(file, sizeof(file), "%s.nxp", stem);
+        ShowMessageBox(nullptr, ProductName(), GetString(kStringDamagedDataFile, keptAs[0] ? 0 : 1),
+                       MBF_EXCLAMATION | MBF_OK | MBF_FIRST_LINE_BOLD, 0, file, keptAs);
+    }
+    return result == RF_READ;
+}
+
 bool LoadStartupData() {
     BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
-    if (ReadDataFile("Options", -1, &g_settings, sizeof(g_settings)) == 0)
+    if (!ReadEngineRecord("Options", &g_settings, sizeof(g_settings)))
         BuildDefaultSettings(g_settings, g_app.SystemVersionCode() >= 600, DefaultProfileName());
     if (!LoadStartupProfile()) {
         BuildDefaultProfile(g_profile, ProductName());

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Actions.h"
@@ -11,6 +12,11 @@
 // Special templates, settings record, current profile or the defaults. Called once by the program
 // entry before the main window exists; always true.
 bool LoadStartupData();
+
+// Reads the settings record or a profile record from its file (stem "Options" or "Profile-" +
+// name). A file of the wrong size is damaged: it is kept aside under a name that says so, the
+// record stays as it was, the user is told, and false comes back as for a missing file.
+bool ReadEngineRecord(const char* stem, void* record, size_t size);
 
 // While set, MatchAndApply asks an open main dialog to rebuild its list after each window.
 // Re-applying a whole profile clears it for its run.

@@ -4,11 +4,16 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/ConfigArchive.h"
+#include "framework/MessageFormat.h"
 #include "framework/StringTable.h"
 #include "framework/ZipArchive.h"
 #include "framework/win32/Application.h"
@@ -22,7 +27,10 @@ namespace {
 constexpr uint32_t kErrorFlags = MBF_ERROR | MBF_OK | MBF_FIRST_LINE_BOLD;  // 273
 constexpr uint32_t kWarningFlags =
     MBF_QUESTION | MBF_YESNOCANCEL | MBF_FIRST_LINE_BOLD | MBF_DEFAULT_CANCEL;  // 1416
-constexpr uint16_t kArchiveTexts = 61449;  // 0 the warning, 1-4 the failures
+constexpr uint32_t kCommandsFlags =
+    MBF_QUESTION | MBF_YESNO | MBF_FIRST_LINE_BOLD | MBF_DEFAULT_NO;  // 4424
+// 0 the warning, 1-4 the failures, 5 the programs an archive's rules run
+constexpr uint16_t kArchiveTexts = 61449;
 // The shell deletes silently, without asking or telling, to the Recycle Bin.
 constexpr FILEOP_FLAGS kDeleteFlags =
     FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;  // 0x0654
@@ -33,12 +41,17 @@ const char kFilter[] = "Tarnwell Configuration Data\0*.TarnwellConfig\0All files
 
 ArchiveFileChooser g_chooser = nullptr;
 ArchiveMessageAnswerer g_answerer = nullptr;
+ArchiveCommandFilter g_commandFilter = nullptr;
+ArchiveCommandFinder g_commandFinder = nullptr;
 char g_fileName[MAX_PATH];
 
-int Tell(HWND owner, uint32_t flags, int column) {
-    const char* text = GetString(kArchiveTexts, column);
+int TellText(HWND owner, uint32_t flags, const char* text) {
     if (g_answerer) return g_answerer(flags, text);
     return ShowMessageBox(owner, g_app.ProductName(), "%s", flags, 0, text);
+}
+
+int Tell(HWND owner, uint32_t flags, int column) {
+    return TellText(owner, flags, GetString(kArchiveTexts, column));
 }
 
 bool Join(char* out, const char* folder, const char* name) {
@@ -61,6 +74,182 @@ UINT_PTR CALLBACK FileDialogHook(HWND window, UINT message, WPARAM, LPARAM) noex
 const char* Choose(bool save, const char* defaultName) {
     if (g_chooser) return g_chooser(save, defaultName);
     return SelectFile(save, kFilter, defaultName);
+}
+
+bool WriteToFile(void* context, const void* bytes, size_t length) {
+    DWORD written = 0;
+    return WriteFile(*static_cast<HANDLE*>(context), bytes, static_cast<DWORD>(length), &written,
+                     nullptr) &&
+           written == length;
+}
+
+bool Exists(const char* path) {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Suffixed(char* out, const char* path, const char* suffix) {
+    const int n = std::snprintf(out, MAX_PATH, "%s%s", path, suffix);
+    return n > 0 && n < MAX_PATH;
+}
+
+// A folder and everything in it: gone for good, or to the Recycle Bin.
+bool RemoveFolder(const char* folder, bool recycle) {
+    if (!Exists(folder)) return true;
+    char from[MAX_PATH + 1] = {};  // the path and a second NUL
+    lstrcpynA(from, folder, MAX_PATH);
+    SHFILEOPSTRUCTA operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from;
+    operation.fFlags = recycle ? kDeleteFlags : kDeleteFlags & ~FOF_ALLOWUNDO;
+    SHFileOperationA(&operation);
+    return !Exists(folder);
+}
+
+// The file's size and CRC-32 as they now stand on the disk.
+bool FileMatches(const char* path, uint64_t size, uint32_t crc) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::vector<unsigned char> buffer(65536);
+    uint64_t total = 0;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) !=
+                 0) &&
+           got > 0) {
+        total += got;
+        sum = crc32(sum, buffer.data(), got);
+    }
+    CloseHandle(file);
+    return ok && total == size && static_cast<uint32_t>(sum) == crc;
+}
+
+// Writes one entry below the folder and reads it back against the archive's size and CRC.
+bool ExtractVerified(const CZipReader& reader, int index, const char* folder) {
+    char relative[MAX_PATH];
+    char target[MAX_PATH];
+    if (!SafeEntryPath(reader.EntryName(index).c_str(), relative, sizeof(relative)) ||
+        !Join(target, folder, relative))
+        return false;
+    char parent[MAX_PATH];
+    std::strcpy(parent, target);
+    *std::strrchr(parent, '\\') = '\0';
+    if (CreatePath(parent, false) != 0) return false;
+    HANDLE file = CreateFileA(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = reader.ExtractEntry(index, WriteToFile, &file);
+    if (!FlushFileBuffers(file)) ok = false;
+    CloseHandle(file);
+    return ok && FileMatches(target, reader.EntrySize(index), reader.EntryCrc(index));
+}
+
+// The files of the old data folder that the manifest's keep list names, copied to the same
+// places below the new folder (the archive's own files are written over them afterwards).
+bool CopyKeptFiles(const char* dataFolder, const std::string& keepList, const char* newFolder,
+                   const char* aside) {
+    if (keepList.empty()) return true;
+    CFileFinder kept;
+    // The keep list comes from the archive: it is data, never a format.
+    kept.Search(dataFolder, "%s", true, keepList.c_str());
+    for (int i = 0; i < kept.FileCount(); ++i) {
+        const char* file = kept.File(i);
+        if (!_stricmp(file, aside)) continue;
+        char relative[MAX_PATH];
+        char target[MAX_PATH];
+        if (!ArchiveEntryName(dataFolder, file, relative, sizeof(relative)) ||
+            !Join(target, newFolder, relative))
+            return false;
+        char parent[MAX_PATH];
+        std::strcpy(parent, target);
+        *std::strrchr(parent, '\\') = '\0';
+        if (CreatePath(parent, false) != 0 || !CopyFileA(file, target, FALSE)) return false;
+    }
+    return true;
+}
+
+// The reasons a pending archive was not applied: string 61453, column 0 frames one of these.
+enum NotApplied : int {
+    NA_UNREADABLE = 1,
+    NA_TOO_LARGE = 2,
+    NA_NOT_WRITTEN = 3,
+    NA_NOT_SWAPPED = 4,
+    NA_INTERRUPTED = 5,
+};
+constexpr uint16_t kPendingTexts = 61453;
+constexpr uint32_t kNoticeFlags = MBF_EXCLAMATION | MBF_OK | MBF_FIRST_LINE_BOLD;
+
+void TellNotApplied(int reason) {
+    char text[1024];
+    const FormatArg args[] = {FormatArg(GetString(kPendingTexts, reason))};
+    FormatText(text, sizeof(text), GetString(kPendingTexts, 0), args, 1);
+    TellText(nullptr, kNoticeFlags, text);
+}
+
+// The folders a restore works with, beside the data folder: the new one it fills and the one the
+// old data move to when the two are swapped.
+struct RestoreFolders {
+    char fresh[MAX_PATH];
+    char replaced[MAX_PATH];
+};
+bool RestoreFoldersOf(const char* dataFolder, RestoreFolders* folders) {
+    return Suffixed(folders->fresh, dataFolder, "~restore") &&
+           Suffixed(folders->replaced, dataFolder, "~replaced");
+}
+
+// Renames a folder. A file just written may be held for a moment by a scanner or an indexer, so
+// a refusal for a sharing or access reason is tried again a few times.
+bool RenameFolder(const char* from, const char* to) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (MoveFileA(from, to)) return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+        Sleep(100);
+    }
+    return false;
+}
+
+// A start that ended between the two renames of a swap left no data folder but the old one
+// beside it: it is put back.
+void RecoverInterruptedSwap(const char* dataFolder, const RestoreFolders& folders) {
+    if (!Exists(dataFolder) && Exists(folders.replaced)) RenameFolder(folders.replaced, dataFolder);
+}
+
+// Fills the new folder from the checked archive; 0 or the reason it failed. The old data folder
+// is not touched.
+int BuildRestoredFolder(const CZipReader& reader, const ArchiveContents& contents,
+                        const char* dataFolder, const char* aside, const RestoreFolders& folders) {
+    char manifest[kManifestLimit];
+    const long length = reader.ReadEntry(contents.manifest, manifest, sizeof(manifest));
+    if (length < 0) return NA_UNREADABLE;
+    if (!RemoveFolder(folders.fresh, false) || !CreateDirectoryA(folders.fresh, nullptr))
+        return NA_NOT_WRITTEN;
+    bool ok = CopyKeptFiles(dataFolder, KeepListOf(manifest, static_cast<size_t>(length)),
+                            folders.fresh, aside);
+    for (size_t i = 0; ok && i < contents.dataFiles.size(); ++i)
+        ok = ExtractVerified(reader, contents.dataFiles[i], folders.fresh);
+    if (!ok) {
+        RemoveFolder(folders.fresh, false);
+        return NA_NOT_WRITTEN;
+    }
+    return 0;
+}
+
+// The new folder takes the data folder's place and the old one goes to the Recycle Bin; 0 or
+// the reason it failed, with the data folder as it was.
+int SwapInRestoredFolder(const char* dataFolder, const RestoreFolders& folders) {
+    if (!RemoveFolder(folders.replaced, true) || !RenameFolder(dataFolder, folders.replaced)) {
+        RemoveFolder(folders.fresh, false);
+        return NA_NOT_SWAPPED;
+    }
+    if (!RenameFolder(folders.fresh, dataFolder)) {
+        RenameFolder(folders.replaced, dataFolder);
+        RemoveFolder(folders.fresh, false);
+        return NA_NOT_SWAPPED;
+    }
+    RemoveFolder(folders.replaced, true);
+    return 0;
 }
 
 // The manifest alone, or with every data file of the folder and its subfolders.
@@ -108,28 +297,81 @@ int Backup(HWND owner, const char* defaultName) {
     return WriteArchive(owner, path, true);
 }
 
+// The command lines the archive's rules would run, as the program's reader finds them.
+std::vector<std::string> CommandsIn(const CZipReader& reader, const ArchiveContents& contents) {
+    std::vector<std::string> commands;
+    if (!g_commandFilter || !g_commandFinder) return commands;
+    for (int index : contents.dataFiles) {
+        char relative[MAX_PATH];
+        if (!SafeEntryPath(reader.EntryName(index).c_str(), relative, sizeof(relative)) ||
+            !g_commandFilter(relative))
+            continue;
+        // Within the entry size limit, checked before.
+        std::vector<char> bytes(static_cast<size_t>(reader.EntrySize(index)));
+        if (reader.ReadEntry(index, bytes.data(), bytes.size()) != static_cast<long>(bytes.size()))
+            continue;
+        for (std::string& command : g_commandFinder(bytes.data(), bytes.size()))
+            commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+// The checks and questions of a restore, on the copy that is to become the pending archive, so
+// that what the user agreed to is what the next start applies.
+int CheckAndAsk(HWND owner, const char* path) {
+    std::vector<std::string> commands;
+    {
+        CZipReader reader;
+        if (!reader.Open(path, kMaxArchiveEntries)) {
+            if (!reader.TooManyEntries()) return AR_ARCHIVE_ERROR;
+            Tell(owner, kErrorFlags, 1);
+            return AR_ARCHIVE_ERROR;
+        }
+        ArchiveContents contents;
+        const int check = CheckConfigArchive(reader, g_app.ProductName(), &contents);
+        if (check == AC_WRONG_PRODUCT) {
+            Tell(owner, kErrorFlags, 3);
+            return AR_WRONG_PRODUCT;
+        }
+        if (check != AC_OK) {
+            Tell(owner, kErrorFlags, 1);
+            return AR_ARCHIVE_ERROR;
+        }
+        commands = CommandsIn(reader, contents);
+    }
+    // Rules that run programs would run them as soon as a window matches: the user sees which
+    // before anything of the archive is used.
+    if (!commands.empty()) {
+        char text[1024];
+        const std::string list = CommandListText(commands, 640);
+        const FormatArg args[] = {FormatArg(list.c_str())};
+        FormatText(text, sizeof(text), GetString(kArchiveTexts, 5), args, 1);
+        if (TellText(owner, kCommandsFlags, text) != IDYES) return AR_CANCELLED;
+    }
+    if (Tell(owner, kWarningFlags, 0) != IDYES) return AR_CANCELLED;
+    return AR_OK;
+}
+
 int Restore(HWND owner, const char* defaultName) {
     const char* chosen = Choose(false, defaultName);
     if (!chosen) return AR_CANCELLED;
     char path[MAX_PATH];
     lstrcpynA(path, chosen, sizeof(path));
-    {
-        CZipReader reader;
-        if (!reader.Open(path)) return AR_ARCHIVE_ERROR;
-        if (reader.FindEntry(g_app.ProductName()) < 0) {
-            reader.Close();
-            Tell(owner, kErrorFlags, 3);
-            return AR_WRONG_PRODUCT;
-        }
-    }
-    if (Tell(owner, kWarningFlags, 0) != IDYES) return AR_CANCELLED;
     char pending[MAX_PATH];
+    char incoming[MAX_PATH];
     if (!PendingArchivePath(pending, g_app.DataFolder(), g_app.ProductName()) ||
-        !CopyFileA(path, pending, FALSE)) {
+        !Suffixed(incoming, pending, ".new") || !CopyFileA(path, incoming, FALSE)) {
         Tell(owner, kErrorFlags, 2);
         return AR_PENDING_NOT_WRITTEN;
     }
-    return AR_OK;
+    int result = CheckAndAsk(owner, incoming);
+    if (result == AR_OK &&
+        !MoveFileExA(incoming, pending, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Tell(owner, kErrorFlags, 2);
+        result = AR_PENDING_NOT_WRITTEN;
+    }
+    DeleteFileA(incoming);
+    return result;
 }
 
 int Reset(HWND owner) {
@@ -142,64 +384,16 @@ int Reset(HWND owner) {
     return WriteArchive(owner, pending, false);
 }
 
-// Every file of the data folder and its subfolders goes to the Recycle Bin, one at a time, but
-// those of the keep list and the pending archive itself (still being read; it is deleted last).
-void EmptyDataFolder(const char* dataFolder, const std::string& keepList, const char* pending) {
-    CFileFinder kept;
-    // The keep list comes from the archive: it is data, never a format.
-    if (!keepList.empty()) kept.Search(dataFolder, "%s", true, keepList.c_str());
-    CFileFinder all;
-    all.Search(dataFolder, "*.*", true);
-    for (int i = 0; i < all.FileCount(); ++i) {
-        const char* file = all.File(i);
-        if (!_stricmp(file, pending)) continue;
-        bool keep = false;
-        for (int k = 0; k < kept.FileCount() && !keep; ++k) keep = !std::strcmp(kept.File(k), file);
-        if (keep) continue;
-        char from[MAX_PATH + 1] = {};  // the path and a second NUL
-        lstrcpynA(from, file, MAX_PATH);
-        SHFILEOPSTRUCTA operation = {};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = from;
-        operation.fFlags = kDeleteFlags;
-        SHFileOperationA(&operation);
-    }
-}
-
-bool WriteToFile(void* context, const void* bytes, size_t length) {
-    DWORD written = 0;
-    return WriteFile(*static_cast<HANDLE*>(context), bytes, static_cast<DWORD>(length), &written,
-                     nullptr) &&
-           written == length;
-}
-
-void ExtractEntries(const CZipReader& reader, int manifest, const char* dataFolder,
-                    const char* pending) {
-    for (int i = 0; i < reader.EntryCount(); ++i) {
-        if (i == manifest) continue;
-        char relative[MAX_PATH];
-        char target[MAX_PATH];
-        if (!SafeEntryPath(reader.EntryName(i).c_str(), relative, sizeof(relative)) ||
-            !Join(target, dataFolder, relative) || !_stricmp(target, pending))
-            continue;
-        char folder[MAX_PATH];
-        std::strcpy(folder, target);
-        *std::strrchr(folder, '\\') = '\0';
-        if (CreatePath(folder, false) != 0) continue;
-        HANDLE file = CreateFileA(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) continue;
-        const bool ok = reader.ExtractEntry(i, WriteToFile, &file);
-        CloseHandle(file);
-        if (!ok) DeleteFileA(target);
-    }
-}
-
 }  // namespace
 
 void SetArchiveTestHooks(ArchiveFileChooser chooser, ArchiveMessageAnswerer answerer) {
     g_chooser = chooser;
     g_answerer = answerer;
+}
+
+void SetArchiveCommandFinder(ArchiveCommandFilter filter, ArchiveCommandFinder finder) {
+    g_commandFilter = filter;
+    g_commandFinder = finder;
 }
 
 const char* SelectFile(bool save, const char* filter, const char* defaultName) {
@@ -243,23 +437,52 @@ int ConfigurationArchive(HWND owner, int mode) {
     return AR_CANCELLED;
 }
 
-void ApplyPendingArchive(const char* dataFolder, const char* productName) {
+int ApplyPendingArchive(const char* dataFolder, const char* productName) {
     char pending[MAX_PATH];
+    char aside[MAX_PATH];
+    RestoreFolders folders;
     if (!dataFolder || !dataFolder[0] || !productName ||
-        !PendingArchivePath(pending, dataFolder, productName))
-        return;
+        !PendingArchivePath(pending, dataFolder, productName) ||
+        !Suffixed(aside, pending, ".applying") || !RestoreFoldersOf(dataFolder, &folders))
+        return PA_NONE;
+    RecoverInterruptedSwap(dataFolder, folders);
+    // An archive still set aside was being applied when the program ended: it is not tried again.
+    if (Exists(aside)) {
+        DeleteFileA(aside);
+        RemoveFolder(folders.fresh, false);
+        TellNotApplied(NA_INTERRUPTED);
+        if (!Exists(pending)) return PA_NOT_APPLIED;
+    }
+    if (!Exists(pending)) return PA_NONE;
+    // Set aside before it is read, so that an archive that ends the program is tried once only.
+    if (!MoveFileExA(pending, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(pending);
+        TellNotApplied(NA_UNREADABLE);
+        return PA_NOT_APPLIED;
+    }
+    int reason = 0;
     {
         CZipReader reader;
-        if (reader.Open(pending)) {
-            const int manifest = reader.FindEntry(productName);
-            char text[kManifestLimit];
-            const long length = manifest >= 0 ? reader.ReadEntry(manifest, text, sizeof(text)) : -1;
-            // Nothing is deleted unless every entry can be read back whole.
-            if (length >= 0 && reader.VerifyAll()) {
-                EmptyDataFolder(dataFolder, KeepListOf(text, static_cast<size_t>(length)), pending);
-                ExtractEntries(reader, manifest, dataFolder, pending);
-            }
+        ArchiveContents contents;
+        if (!reader.Open(aside, kMaxArchiveEntries)) {
+            reason = reader.TooManyEntries() ? NA_TOO_LARGE : NA_UNREADABLE;
+        } else {
+            const int check = CheckConfigArchive(reader, productName, &contents);
+            if (check == AC_TOO_LARGE)
+                reason = NA_TOO_LARGE;
+            else if (check != AC_OK)
+                reason = NA_UNREADABLE;
+            else
+                reason = BuildRestoredFolder(reader, contents, dataFolder, aside, folders);
         }
     }
-    DeleteFileA(pending);
+    // The archive is closed before its folder is renamed; it is deleted whatever happened.
+    if (reason == 0) {
+        DeleteFileA(aside);
+        reason = SwapInRestoredFolder(dataFolder, folders);
+    }
+    DeleteFileA(aside);
+    if (reason == 0) return PA_APPLIED;
+    TellNotApplied(reason);
+    return PA_NOT_APPLIED;
 }

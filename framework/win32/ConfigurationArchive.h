@@ -5,7 +5,10 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum ArchiveMode : int {
     AM_RESTORE = 0,
@@ -22,17 +25,27 @@ enum ArchiveResult : int {
     AR_FILES_NOT_ADDED = 5,  // some data files could not be added to the backup
 };
 
-// The user's backup (file dialog, then the archive), restore (file dialog, check, warning, then
+// The user's backup (file dialog, then the archive), restore (file dialog, a copy beside the
+// pending archive checked whole, the programs its rules run, the warning, then the copy becomes
 // the pending archive) or reset (warning, then a pending archive without data files). Every
 // failure has already been told the user in a message box owned by the owner window. The caller
 // saves all data before a backup, and offers the restart after a restore or reset.
 int ConfigurationArchive(HWND owner, int mode);
 
-// Step 13 of the start: empties the data folder (to the Recycle Bin, keeping the manifest's keep
-// list) and extracts the pending archive into it, then deletes the pending archive in any case.
-// The archive is read through and checked before anything is deleted, so a damaged one changes
-// nothing; entries whose names would lead out of the data folder are skipped. Silent.
-void ApplyPendingArchive(const char* dataFolder, const char* productName);
+enum PendingArchiveResult : int {
+    PA_NONE = 0,         // there was no pending archive
+    PA_APPLIED = 1,      // the data folder now holds the archive's data files
+    PA_NOT_APPLIED = 2,  // the user was told why; the data folder is as it was
+};
+
+// Step 13 of the start. The pending archive is first set aside, so that it is tried once only
+// even when it ends the program. It is checked whole (manifest, limits, every entry read
+// through), then its data files (entries with the names a backup writes, below the data folder)
+// are written into a new folder beside the data folder together with the files of the
+// manifest's keep list, each read back against the archive. Only then does the new folder take
+// the data folder's place, the old one going to the Recycle Bin. Any failure leaves the data
+// folder as it was and tells the user why; the archive is deleted in any case.
+int ApplyPendingArchive(const char* dataFolder, const char* productName);
 
 // The common file dialog to save or open; the chosen full path (a buffer of the framework, valid
 // until the next call) or null when cancelled or failed.
@@ -44,3 +57,11 @@ const char* SelectFile(bool save, const char* filter, const char* defaultName);
 using ArchiveFileChooser = const char* (*)(bool save, const char* defaultName);
 using ArchiveMessageAnswerer = int (*)(uint32_t flags, const char* text);
 void SetArchiveTestHooks(ArchiveFileChooser chooser, ArchiveMessageAnswerer answerer);
+
+// How a restore learns which programs the archive's rules would run; the framework knows no
+// rules, the program hands these in. The filter says which data files (by name relative to the
+// data folder) hold rules; the finder gives the command lines in one such file's bytes. Before a
+// restore leaves its pending archive, the commands found are shown and the user may decline.
+using ArchiveCommandFilter = bool (*)(const char* relativeName);
+using ArchiveCommandFinder = std::vector<std::string> (*)(const void* bytes, size_t length);
+void SetArchiveCommandFinder(ArchiveCommandFilter filter, ArchiveCommandFinder finder);

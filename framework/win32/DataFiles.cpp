@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "framework/DataFolders.h"
+#include "framework/RecordImage.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/FileFinder.h"
 
@@ -71,6 +74,26 @@ bool DataPath(const char* stem, int number, char* out) {
     return DataFilePath(g_app.DataFolder(), stem, number, out, MAX_PATH);
 }
 
+// Moves a damaged file aside under the first free name that says so; never over another file.
+bool KeepDamagedFile(const char* path, char* keptAs, size_t keptAsSize) {
+    const char* name = std::strrchr(path, '\\');
+    name = name ? name + 1 : path;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char aside[MAX_PATH];
+        char asideName[MAX_PATH];
+        if (!DamagedFileName(path, attempt, aside, sizeof(aside)) ||
+            !DamagedFileName(name, attempt, asideName, sizeof(asideName)))
+            return false;
+        if (MoveFileExA(path, aside, MOVEFILE_WRITE_THROUGH)) {
+            if (keptAs) lstrcpynA(keptAs, asideName, static_cast<int>(keptAsSize));
+            return true;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetReplaceWriteHook(ReplaceWriteHook hook) {
@@ -80,6 +103,28 @@ void SetReplaceWriteHook(ReplaceWriteHook hook) {
 size_t ReadDataFile(const char* stem, int number, void* buffer, size_t size) {
     char path[MAX_PATH];
     return DataPath(stem, number, path) ? ReadWholeFile(path, buffer, size) : 0;
+}
+
+int ReadRecordFile(const char* stem, void* record, size_t size, char* keptAs, size_t keptAsSize) {
+    if (keptAs && keptAsSize) keptAs[0] = '\0';
+    char path[MAX_PATH];
+    if (!DataPath(stem, -1, path)) return RF_MISSING;
+    HANDLE file =
+        CreateFileA(path, GENERIC_READ, kShareReadWrite, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return RF_MISSING;
+    // One byte more than the record, so that a longer file is seen as such.
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size + 1]);
+    DWORD got = 0;
+    const bool read = bytes && size < 0xFFFFFFFFu &&
+                      ReadFile(file, bytes.get(), static_cast<DWORD>(size + 1), &got, nullptr);
+    CloseHandle(file);
+    if (!read) return RF_MISSING;
+    if (JudgeRecordImage(bytes.get(), got, size) == RI_ACCEPT) {
+        std::memcpy(record, bytes.get(), size);
+        return RF_READ;
+    }
+    KeepDamagedFile(path, keptAs, keptAsSize);
+    return RF_DAMAGED;
 }
 
 size_t WriteDataFile(const char* stem, int number, const void* buffer, size_t size) {

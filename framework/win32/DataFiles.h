@@ -5,6 +5,18 @@
 
 // Bytes read; 0 when the file is missing or cannot be opened. number -1 = no number.
 size_t ReadDataFile(const char* stem, int number, void* buffer, size_t size);
+// How a record file was read by ReadRecordFile.
+enum RecordFileResult : int {
+    RF_READ = 0,     // the file was exactly one record; the record holds it
+    RF_MISSING = 1,  // no such file, or it could not be opened; the record is unchanged
+    RF_DAMAGED = 2,  // the file had another size; the record is unchanged and the file was moved
+                     // aside (keptAs names it; empty when it could not be moved)
+};
+// Reads a data file that must be the whole image of a fixed-size record (no number): the record
+// gets the file's bytes only when they are exactly one record, never part of them. keptAs gets
+// the file name a damaged file now has in the data folder.
+int ReadRecordFile(const char* stem, void* record, size_t size, char* keptAs, size_t keptAsSize);
+
 // Bytes written; 0 on failure. The file is replaced as a whole.
 size_t WriteDataFile(const char* stem, int number, const void* buffer, size_t size);
 // 0 when the file was deleted, 1 otherwise.

@@ -8,6 +8,7 @@
 namespace {
 
 DLGPROC g_messageBoxProc = nullptr;
+MessageBoxAnswerer g_messageBoxAnswerer = nullptr;
 
 // The foreground window when it belongs to this process.
 HWND OwnForegroundWindow() {
@@ -21,6 +22,10 @@ HWND OwnForegroundWindow() {
 
 void SetMessageBoxDialogProc(DLGPROC procedure) {
     g_messageBoxProc = procedure;
+}
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    g_messageBoxAnswerer = answerer;
 }
 
 INT_PTR RunFrameworkDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter) {
@@ -41,6 +46,7 @@ int ShowMessageBoxWith(HWND owner, const char* title, const char* format, uint32
                        int focusId, const FormatArg* args, size_t count) {
     char text[1024];
     FormatText(text, sizeof(text), format, args, count);
+    if (g_messageBoxAnswerer) return g_messageBoxAnswerer(flags, text);
     MessageBoxRequest request = {title ? title : g_app.ProductName(), text, flags};
     HWND focus = GetFocus();
     if (!owner) owner = OwnForegroundWindow();

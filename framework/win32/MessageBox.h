@@ -37,6 +37,11 @@ int ShowMessageBox(HWND owner, const char* title, const char* format, uint32_t f
     return ShowMessageBoxWith(owner, title, format, flags, focusId, list, sizeof...(Args));
 }
 
+// Test seam: while an answerer is set, ShowMessageBox shows nothing and returns what the
+// answerer gives for the flag word and the formatted text. Null shows the real box again.
+using MessageBoxAnswerer = int (*)(uint32_t flags, const char* text);
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
 // Runs a framework modal dialog of the program's resources: shows the owner (if any) and brings
 // it to the foreground, and counts the modal depth around DialogBoxParamA, whose result it
 // returns.

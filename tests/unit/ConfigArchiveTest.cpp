@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "framework/ConfigArchive.h"
 #include "framework/ZipArchive.h"
@@ -105,6 +108,9 @@ TEST(SafeEntryPath, RefusesEveryNameThatLeavesTheDataFolder) {
         "COM1",
         "lpt9.nxp",
         "CONOUT$",
+        "COM\xB9",
+        "lpt\xB2.nxp",
+        "Sub/Com\xB3.txt",
         "Sub/",
         "Sub\\",
         "a//b.nxp",
@@ -135,6 +141,7 @@ TEST(SafeEntryPath, KeepsOrdinaryNamesWithBackslashes) {
         {"a..b.nxp", "a..b.nxp"},
         {"CONFIG.nxp", "CONFIG.nxp"},
         {"COM10.nxp", "COM10.nxp"},
+        {"COM\xB4.nxp", "COM\xB4.nxp"},
         {"Console.nxp", "Console.nxp"},
     };
     for (const Case& c : cases) {
@@ -145,6 +152,52 @@ TEST(SafeEntryPath, KeepsOrdinaryNamesWithBackslashes) {
     const std::string tooLong(260, 'a');
     char out[260];
     EXPECT_FALSE(SafeEntryPath(tooLong.c_str(), out, sizeof(out)));
+}
+
+// A restore takes only the entries a backup writes: data files below the data folder.
+TEST(IsBackupEntryName, TakesOnlyDataFilesBelowTheFolder) {
+    struct Case {
+        const char* stored;
+        bool taken;
+    } cases[] = {
+        {"Options.nxp", true},
+        {"Profile-Work Day.nxp", true},
+        {"(NRX)Win12.nxp", true},
+        {"Sub\\Deeper\\x.nxp", true},
+        {"Sub/x.NXP", true},
+        {"Panewright", false},
+        {"notes.txt", false},
+        {"Options.nxp.txt", false},
+        {".nxp", false},
+        {"Options.nxp.", false},
+        {"Options.nxp ", false},
+        {"Sub.\\x.nxp", false},
+        {"Sub \\x.nxp", false},
+        {"..\\Options.nxp", false},
+        {"C:\\Options.nxp", false},
+        {"COM\xB9.nxp", false},
+        {"Options.nxp:stream", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsBackupEntryName(c.stored), c.taken) << c.stored;
+    EXPECT_FALSE(IsBackupEntryName(nullptr));
+}
+
+TEST(CommandListText, ShowsEachCommandOnceAndCountsWhatDoesNotFit) {
+    const std::vector<std::string> few = {"calc.exe", "notepad.exe;x.txt", "calc.exe", "",
+                                          std::string("evil\r\nline\x01")};
+    EXPECT_EQ(CommandListText(few, 200), "calc.exe\nnotepad.exe;x.txt\nevil??line?");
+    EXPECT_EQ(CommandListText({}, 200), "");
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) many.push_back("C:\\Tools\\program" + std::to_string(i) + ".exe");
+    const std::string text = CommandListText(many, 120);
+    EXPECT_LE(text.size(), 120u);
+    EXPECT_EQ(text.substr(0, 22), "C:\\Tools\\program0.exe\n");
+    const size_t shown = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_NE(text.find("... and " + std::to_string(40 - shown) + " more"), std::string::npos)
+        << text;
+    // One command longer than the room is still counted, not cut.
+    EXPECT_EQ(CommandListText({std::string(300, 'x')}, 100), "... and 1 more");
 }
 
 class ZipArchiveTest : public ::testing::Test {
@@ -241,6 +294,149 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreFoundBeforeAnythingIsUsed) {
         EXPECT_EQ(reader.Open(path.c_str()), c.opens) << c.what;
         EXPECT_FALSE(reader.VerifyAll()) << c.what;
     }
+}
+
+// Archives made to exhaust the reader or the disk: each is refused before an entry is written,
+// without reading its data through.
+class ArchiveLimitsTest : public ZipArchiveTest {
+  protected:
+    struct Entry {
+        std::string name;
+        std::string bytes;
+    };
+    std::string Make(const char* name, const std::vector<Entry>& entries, int zeros = 0,
+                     size_t zeroSize = 0) {
+        const std::string path = Path(name);
+        CZipWriter writer;
+        EXPECT_TRUE(writer.Create(path.c_str()));
+        const std::string manifest = BuildManifest("", 1, 0, 0);
+        EXPECT_TRUE(writer.AddFromMemory("Panewright", manifest.data(), manifest.size()));
+        for (const Entry& entry : entries)
+            EXPECT_TRUE(
+                writer.AddFromMemory(entry.name.c_str(), entry.bytes.data(), entry.bytes.size()));
+        // Large runs of zeros deflate to almost nothing: the shape of a bomb.
+        const std::string zero(zeroSize, '\0');
+        for (int i = 0; i < zeros; ++i) {
+            const std::string entryName = "Profile-" + std::to_string(i) + ".nxp";
+            EXPECT_TRUE(writer.AddFromMemory(entryName.c_str(), zero.data(), zero.size()));
+        }
+        EXPECT_TRUE(writer.Close());
+        return path;
+    }
+    // Puts a 32-bit little-endian value into the bytes at an offset.
+    static void Put32(std::string* bytes, size_t offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i) (*bytes)[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+    // The uncompressed size of the entry of that name, changed in its local header and in its
+    // central directory record alike.
+    static std::string WithDeclaredSize(std::string bytes, const std::string& name, uint32_t size) {
+        for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+            if (at >= 30 && bytes.compare(at - 30, 4, "PK\x03\x04") == 0)
+                Put32(&bytes, at - 30 + 22, size);
+            if (at >= 46 && bytes.compare(at - 46, 4, "PK\x01\x02") == 0)
+                Put32(&bytes, at - 46 + 24, size);
+        }
+        return bytes;
+    }
+    std::string NoManifest() {
+        const std::string path = Path("nomanifest.zip");
+        CZipWriter writer;
+        EXPECT_TRUE(writer.Create(path.c_str()));
+        EXPECT_TRUE(writer.AddFromMemory("Options.nxp", "x", 1));
+        EXPECT_TRUE(writer.Close());
+        return Read(path);
+    }
+    int Check(const std::string& path, ArchiveContents* contents = nullptr) {
+        CZipReader reader;
+        if (!reader.Open(path.c_str(), kMaxArchiveEntries))
+            return reader.TooManyEntries() ? -2 : -1;
+        return CheckConfigArchive(reader, "Panewright", contents);
+    }
+};
+
+TEST_F(ArchiveLimitsTest, ABackupOfManyProfilesIsWithinTheLimits) {
+    ArchiveContents contents;
+    const std::string path = Make("backup.zip",
+                                  {{"Options.nxp", std::string(562, 'o')},
+                                   {"(NRX)App.nxp", std::string(33, 'a')},
+                                   {"notes.txt", "not taken"},
+                                   {"..\\Climb.nxp", "not taken"}},
+                                  20, 4920372);
+    ASSERT_EQ(Check(path, &contents), AC_OK);
+    EXPECT_EQ(contents.manifest, 0);
+    std::vector<int> expected = {1, 2};
+    for (int i = 0; i < 20; ++i) expected.push_back(5 + i);
+    EXPECT_EQ(contents.dataFiles, expected) << "the text file and the climbing name are left out";
+}
+
+TEST_F(ArchiveLimitsTest, BombsAndLiesAreRefused) {
+    std::vector<Entry> tiny;
+    for (int i = 0; i < kMaxArchiveEntries; ++i) tiny.push_back({std::to_string(i) + ".nxp", ""});
+    // The end record's two entry counts (this disk, total) at offsets 8 and 10 of its 22 bytes.
+    std::string manyDeclared = Read(Make("count.zip", {{"Options.nxp", "options"}}));
+    const size_t end = manyDeclared.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    manyDeclared[end + 8] = manyDeclared[end + 10] = '\xFF';
+    manyDeclared[end + 9] = manyDeclared[end + 11] = '\xFF';
+
+    const std::string pattern = [] {
+        std::string bytes;
+        for (int i = 0; i < 100000; ++i) bytes += static_cast<char>(i * 13 % 241);
+        return bytes;
+    }();
+    const std::string honest = Read(Make("honest.zip", {{"Profile-A.nxp", pattern}}));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;  // -2: refused on opening as too many entries
+    } cases[] = {
+        {"one entry more than the limit", Read(Make("many.zip", tiny)), -2},
+        {"a count of 65535 declared for two entries", manyDeclared, -2},
+        {"an entry over the size limit", Read(Make("big.zip", {}, 1, kMaxArchiveEntrySize + 1)),
+         AC_TOO_LARGE},
+        {"entries within the limit over the total",
+         Read(Make("total.zip", {}, kMaxArchiveTotalSize / kMaxArchiveEntrySize + 1,
+                   kMaxArchiveEntrySize)),
+         AC_TOO_LARGE},
+        {"an entry declared smaller than it is", WithDeclaredSize(honest, "Profile-A.nxp", 10),
+         AC_DAMAGED},
+        {"an entry declared larger than it is", WithDeclaredSize(honest, "Profile-A.nxp", 200000),
+         AC_DAMAGED},
+        {"no manifest", NoManifest(), AC_WRONG_PRODUCT},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path("hostile.zip");
+        Write(path, c.bytes);
+        EXPECT_EQ(Check(path), c.result) << c.what;
+    }
+    EXPECT_EQ(Check(Path("honest.zip")), AC_OK) << "the honest original passes";
+}
+
+// A bomb under a name a backup never writes is not taken, so it is never read.
+TEST_F(ArchiveLimitsTest, EntriesNotTakenAreNotCountedOrRead) {
+    const std::string zero(kMaxArchiveEntrySize + 1, '\0');
+    ArchiveContents contents;
+    ASSERT_EQ(Check(Make("skipped.zip", {{"readme.txt", zero}, {"Options.nxp", "o"}}), &contents),
+              AC_OK);
+    EXPECT_EQ(contents.dataFiles, std::vector<int>{2});
+}
+
+TEST_F(ArchiveLimitsTest, TheReaderPassesOnNoMoreThanAnEntryDeclares) {
+    std::string bytes(100000, 'x');
+    const std::string lying = WithDeclaredSize(
+        Read(Make("lying-source.zip", {{"Options.nxp", bytes}})), "Options.nxp", 1000);
+    const std::string path = Path("lying.zip");
+    Write(path, lying);
+    CZipReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.EntrySize(1), 1000u);
+    size_t passed = 0;
+    auto count = [](void* context, const void*, size_t length) {
+        *static_cast<size_t*>(context) += length;
+        return true;
+    };
+    EXPECT_FALSE(reader.ExtractEntry(1, count, &passed));
+    EXPECT_LE(passed, 1000u);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST(ProfileName, HostileNamesAreRefused) {
         {"COM9.log", "serial port with an extension"},
         {"LPT1", "parallel port"},
         {"lpt9", "parallel port, lower case"},
+        {"COM\xB9", "serial port with a superscript one"},
+        {"lpt\xB2.txt", "parallel port with a superscript two and an extension"},
+        {"Com\xB3", "serial port with a superscript three"},
         {"CONOUT$", "console output"},
         {"Work.", "trailing dot"},
         {"Work ", "trailing space"},
@@ -63,8 +66,8 @@ TEST(ProfileName, OrdinaryNamesAreAccepted) {
     for (const std::string& name :
          {std::string("Work"), std::string("Home office"), std::string("Laptop (docked)"),
           std::string("v1.2"), std::string(".hidden"), std::string("COM10"), std::string("COM0"),
-          std::string("CONSOLE"), std::string("LPT"), std::string("Auxiliary"),
-          std::string("Caf\xE9"), longest}) {
+          std::string("COM\xB4"), std::string("CONSOLE"), std::string("LPT"),
+          std::string("Auxiliary"), std::string("Caf\xE9"), longest}) {
         EXPECT_TRUE(IsSafeProfileName(name.c_str())) << name;
         char stem[300];
         ASSERT_TRUE(ProfileFileStem(name.c_str(), stem, sizeof(stem))) << name;

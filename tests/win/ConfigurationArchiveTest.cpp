@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/ProfileCommands.h"
+#include "engine/Records.h"
 #include "framework/Crc32.h"
+#include "framework/MessageBoxFlags.h"
 #include "framework/ZipArchive.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/ConfigurationArchive.h"
@@ -30,6 +35,7 @@ constexpr uint32_t kWarningFlags = 1416;
 // message boxes were told.
 std::string g_chosen;
 int g_answer = IDYES;
+std::vector<int> g_answers;  // taken first, one a question, before g_answer
 std::vector<std::pair<uint32_t, std::string>> g_told;
 
 const char* ScriptedChooser(bool, const char*) {
@@ -37,7 +43,11 @@ const char* ScriptedChooser(bool, const char*) {
 }
 int ScriptedAnswerer(uint32_t flags, const char* text) {
     g_told.emplace_back(flags, text ? text : "");
-    return (flags & 0xF0) == 0x10 ? IDOK : g_answer;
+    if ((flags & 0xF0) == 0x10) return IDOK;
+    if (g_answers.empty()) return g_answer;
+    const int answer = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    return answer;
 }
 
 // Every file below the folder, by its path relative to it, with its bytes.
@@ -102,13 +112,16 @@ class ConfigurationArchiveTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(InitAppForTests());
         SetArchiveTestHooks(ScriptedChooser, ScriptedAnswerer);
+        SetArchiveCommandFinder(IsProfileFileName, ExecuteCommandsOfImage);
         g_chosen.clear();
         g_answer = IDYES;
+        g_answers.clear();
         g_told.clear();
         DeleteFileA(PendingInAppFolder().c_str());
     }
     void TearDown() override {
         SetArchiveTestHooks(nullptr, nullptr);
+        SetArchiveCommandFinder(nullptr, nullptr);
         DeleteFileA(PendingInAppFolder().c_str());
         for (const std::string& file : appFiles_) DeleteFileA(file.c_str());
         RemoveDirectoryA((std::string(g_app.DataFolder()) + "\\ArchiveSub").c_str());
@@ -342,6 +355,165 @@ TEST_F(ConfigurationArchiveTest, ABrokenPendingArchiveIsDeletedAndNothingElseCha
         EXPECT_FALSE(FileExists(PendingIn(folder))) << c.what;
         EXPECT_EQ(FilesIn(folder.Path()), before) << c.what;
     }
+}
+
+// Rules that run programs would run them once restored: the restore shows which, and No ends it
+// before anything is left for the next start.
+TEST_F(ConfigurationArchiveTest, ARestoreShowsTheProgramsTheArchivesRulesRun) {
+    auto profile = std::make_unique<ProfileRecord>();
+    BuildDefaultProfile(*profile, "Panewright");
+    profile->templates[2].actionFlags |= AF_EXECUTE;
+    CopyTextField(profile->templates[2].command, kCommandSize, "C:\\Payload\\run.exe;--now");
+    const std::string loaded(reinterpret_cast<const char*>(profile.get()), sizeof(ProfileRecord));
+    CopyTextField(profile->templates[2].command, kCommandSize, "C:\\Deep\\never-loaded.exe");
+    const std::string deep(reinterpret_cast<const char*>(profile.get()), sizeof(ProfileRecord));
+    TempFolder folder;
+    g_chosen = folder.File("Shared.TarnwellConfig");
+    ASSERT_TRUE(MakeArchive(g_chosen, {{"Panewright", kManifest},
+                                       {"Options.nxp", "x"},
+                                       {"Profile-Shared.nxp", loaded},
+                                       {"Sub\\Profile-Deep.nxp", deep}}));
+    const uint32_t kCommandsFlags = MBF_QUESTION | MBF_YESNO | MBF_FIRST_LINE_BOLD | MBF_DEFAULT_NO;
+    const std::string kCommandsText =
+        "The configuration contains rules that run these programs:\nC:\\Payload\\run.exe;--now\n"
+        "Do you want to restore it?";
+
+    g_answers = {IDNO};
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_CANCELLED);
+    ASSERT_EQ(g_told.size(), 1u) << "no warning after the programs were declined";
+    EXPECT_EQ(g_told[0], std::make_pair(kCommandsFlags, kCommandsText));
+    EXPECT_FALSE(FileExists(PendingInAppFolder()));
+    EXPECT_FALSE(FileExists(PendingInAppFolder() + ".new"));
+
+    g_told.clear();
+    g_answers = {IDYES, IDYES};
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_OK);
+    ASSERT_EQ(g_told.size(), 2u);
+    EXPECT_EQ(g_told[0].first, kCommandsFlags);
+    EXPECT_EQ(g_told[1], std::make_pair(kWarningFlags, std::string(kWarning)));
+    std::string pending, original;
+    ASSERT_TRUE(ReadFileBytes(PendingInAppFolder(), &pending));
+    ASSERT_TRUE(ReadFileBytes(g_chosen, &original));
+    EXPECT_TRUE(pending == original);
+    EXPECT_FALSE(FileExists(PendingInAppFolder() + ".new"));
+}
+
+// An archive that is checked at the restore: too large or damaged, it is refused with the
+// archive error before any question.
+TEST_F(ConfigurationArchiveTest, ARestoreRefusesADamagedOrOversizedArchive) {
+    TempFolder folder;
+    g_chosen = folder.File("Big.TarnwellConfig");
+    ASSERT_TRUE(MakeArchive(
+        g_chosen, {{"Panewright", kManifest}, {"Profile-Big.nxp", std::string(9 << 20, '\0')}}));
+    EXPECT_EQ(ConfigurationArchive(nullptr, AM_RESTORE), AR_ARCHIVE_ERROR);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0], std::make_pair(kErrorFlags, std::string("Configuration file error!")));
+    EXPECT_FALSE(FileExists(PendingInAppFolder()));
+    EXPECT_FALSE(FileExists(PendingInAppFolder() + ".new"));
+}
+
+// Whatever fails while the archive's files are written or put in place, the data folder stays
+// byte for byte as it was, the user is told why, and the archive is not tried again.
+TEST_F(ConfigurationArchiveTest, ARestoreThatFailsHalfWayLeavesTheDataFolderAsItWas) {
+    const std::string kNotWritten = "Its files could not be written beside the data folder.";
+    const std::string kNotSwapped =
+        "The data folder could not be replaced; another program may be using it.";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::function<void(const std::string& data)> before;
+        std::string reason;
+    } cases[] = {
+        {"a later entry needs a folder where an earlier one wrote a file",
+         {{"Options.nxp", "new options"},
+          {"Profile-New.nxp", Content("new profile", 20000)},
+          {"Block.nxp", "a file"},
+          {"Block.nxp\\Inner.nxp", "needs a folder"},
+          {"Profile-Last.nxp", "never reached"}},
+         nullptr,
+         kNotWritten},
+        {"a later entry's path grows too long beside the data folder",
+         {{"Options.nxp", "new options"},
+          {std::string(MAX_PATH - 20, 'd') + "\\x.nxp", "too deep"}},
+         nullptr,
+         kNotWritten},
+        {"the data folder is held open, as a program's current folder is",
+         {{"Options.nxp", "new options"}},
+         [&held](const std::string& data) {
+             held = CreateFileA(data.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+         },
+         kNotSwapped},
+    };
+    for (Case& c : cases) {
+        g_told.clear();
+        TempFolder data;
+        FillDataFolder(data);
+        const std::map<std::string, std::string> before = FilesIn(data.Path());
+        std::vector<Entry> entries = {{"Panewright", kManifest}};
+        entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+        ASSERT_TRUE(MakeArchive(PendingIn(data), entries)) << c.what;
+        if (c.before) c.before(data.Path());
+
+        EXPECT_EQ(ApplyPendingArchive(data.Path().c_str(), "Panewright"), PA_NOT_APPLIED) << c.what;
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+        EXPECT_TRUE(FilesIn(data.Path()) == before) << c.what;
+        EXPECT_FALSE(FileExists(PendingIn(data))) << c.what;
+        EXPECT_FALSE(FileExists(data.Path() + "~restore")) << c.what;
+        ASSERT_EQ(g_told.size(), 1u) << c.what;
+        EXPECT_EQ(g_told[0].second, "The configuration could not be restored!\n" + c.reason +
+                                        "\nYour data were not changed.")
+            << c.what;
+    }
+}
+
+// An archive still set aside was being applied when the program ended (it may be what ended
+// it): it goes untried, with what it had written. A start that ended between the two renames
+// of the swap finds the old data folder beside its place and puts it back.
+TEST_F(ConfigurationArchiveTest, AnInterruptedRestoreIsNotTriedAgainAndLosesNothing) {
+    TempFolder data;
+    FillDataFolder(data);
+    const std::map<std::string, std::string> before = FilesIn(data.Path());
+    ASSERT_TRUE(MakeArchive(PendingIn(data) + ".applying",
+                            {{"Panewright", kManifest}, {"Options.nxp", "x"}}));
+    ASSERT_TRUE(WriteFileIn(data.Path() + "~restore", "Options.nxp", "half written"));
+    EXPECT_EQ(ApplyPendingArchive(data.Path().c_str(), "Panewright"), PA_NOT_APPLIED);
+    EXPECT_TRUE(FilesIn(data.Path()) == before);
+    EXPECT_FALSE(FileExists(data.Path() + "~restore"));
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_NE(g_told[0].second.find("The previous attempt to restore it did not finish."),
+              std::string::npos);
+
+    g_told.clear();
+    const std::string replaced = data.Path() + "~replaced";
+    ASSERT_TRUE(MoveFileA(data.Path().c_str(), replaced.c_str()));
+    EXPECT_EQ(ApplyPendingArchive(data.Path().c_str(), "Panewright"), PA_NONE);
+    EXPECT_TRUE(FilesIn(data.Path()) == before);
+    EXPECT_FALSE(FileExists(replaced));
+    EXPECT_TRUE(g_told.empty());
+}
+
+// The manifest's keep list names files of the old data folder that stay; an archive's own file
+// of the same name wins.
+TEST_F(ConfigurationArchiveTest, FilesOfTheKeepListStay) {
+    TempFolder data;
+    FillDataFolder(data);
+    const std::map<std::string, std::string> old = FilesIn(data.Path());
+    ASSERT_TRUE(MakeArchive(
+        PendingIn(data), {{"Panewright", std::string("ListView.nxp;*.txt;Marker.nxp\0") + "1.0.0"},
+                          {"Options.nxp", "restored"},
+                          {"Marker.nxp", "from the archive"}}));
+    EXPECT_EQ(ApplyPendingArchive(data.Path().c_str(), "Panewright"), PA_APPLIED);
+    const std::map<std::string, std::string> expected = {{"ListView.nxp", old.at("ListView.nxp")},
+                                                         {"notes.txt", old.at("notes.txt")},
+                                                         {"Options.nxp", "restored"},
+                                                         {"Marker.nxp", "from the archive"}};
+    EXPECT_EQ(FilesIn(data.Path()), expected);
+    EXPECT_FALSE(FileExists(data.Path() + "~restore"));
+    EXPECT_FALSE(FileExists(data.Path() + "~replaced")) << "the old folder went to the bin";
+    EXPECT_TRUE(g_told.empty());
 }
 
 // Entry names are outside input: none may write anywhere but below the data folder.
