@@ -13,6 +13,13 @@ target_link_libraries(pw_core PUBLIC OpenSSL::SSL OpenSSL::Crypto)
 
 set(PW_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer)
 
+# A fuzzing tree builds only the fuzz targets.
+option(PW_FUZZ "Build the libFuzzer targets (clang only) instead of the tests and benchmarks" OFF)
+if(PW_FUZZ)
+  include(cmake/Fuzz.cmake)
+  return()
+endif()
+
 file(GLOB PW_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp
      ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp)
 # The core is compiled once more with sanitizers for the tests; the plain library serves benchmarks.
