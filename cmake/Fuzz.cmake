@@ -5,6 +5,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "PW_FUZZ needs clang (configure with CC=clang CXX=clang++)")
 endif()
 
+set(PW_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
 # The plain core is not needed here.
 set_target_properties(pw_core PROPERTIES EXCLUDE_FROM_ALL ON)
 
@@ -13,9 +14,33 @@ set(PW_FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
 add_library(pw_core_fuzz STATIC ${PW_CORE_SOURCES})
 target_compile_options(pw_core_fuzz PRIVATE ${PW_FUZZ_SANITIZE} -fsanitize=fuzzer-no-link)
-target_link_libraries(pw_core_fuzz PUBLIC pw_minizip pw_zlib OpenSSL::SSL OpenSSL::Crypto)
 
-set(PW_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
+# minizip reads the archives, so it is fuzzed too: compiled here from the same source the Windows
+# builds are made from (the dependency cache of scripts/build-deps), with the sanitizers and
+# coverage. Without that source the distribution's library is linked, and only our side is seen.
+if(DEFINED ENV{PW_DEPS_CACHE})
+  set(PW_DEPS_CACHE $ENV{PW_DEPS_CACHE})
+else()
+  set(PW_DEPS_CACHE /var/cache/panewright-deps)
+endif()
+set(PW_MINIZIP_SOURCE ${PW_DEPS_CACHE}/src/zlib/tree/contrib/minizip)
+if(EXISTS ${PW_MINIZIP_SOURCE}/unzip.c)
+  add_library(pw_minizip_fuzz STATIC ${PW_MINIZIP_SOURCE}/ioapi.c ${PW_MINIZIP_SOURCE}/unzip.c
+                                     ${PW_MINIZIP_SOURCE}/zip.c ${PW_FUZZ_DIR}/ZipFileInMemory.c)
+  target_include_directories(pw_minizip_fuzz PRIVATE ${PW_MINIZIP_SOURCE})
+  target_compile_options(pw_minizip_fuzz PRIVATE ${PW_FUZZ_SANITIZE} -fsanitize=fuzzer-no-link -w)
+  # Archives read from memory (ZipFileInMemory.c): ioapi.c's standard filler is renamed.
+  set_source_files_properties(${PW_MINIZIP_SOURCE}/ioapi.c PROPERTIES COMPILE_DEFINITIONS
+                              fill_fopen64_filefunc=pw_stdio_fill_fopen64_filefunc)
+  target_link_libraries(pw_minizip_fuzz PUBLIC pw_zlib)
+  target_link_libraries(pw_core_fuzz PUBLIC pw_minizip_fuzz)
+  message(STATUS "Fuzzing minizip from ${PW_MINIZIP_SOURCE}")
+else()
+  target_link_libraries(pw_core_fuzz PUBLIC pw_minizip)
+  message(STATUS "minizip source not found in ${PW_DEPS_CACHE}: the distribution's library is used")
+endif()
+target_link_libraries(pw_core_fuzz PUBLIC pw_zlib OpenSSL::SSL OpenSSL::Crypto)
+
 file(GLOB PW_FUZZ_SOURCES CONFIGURE_DEPENDS ${PW_FUZZ_DIR}/Fuzz*.cpp)
 set(PW_FUZZ_TARGETS)
 foreach(src ${PW_FUZZ_SOURCES})
