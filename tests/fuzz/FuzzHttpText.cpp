@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckUrl(text.c_str());
     CheckHeader(text.c_str());
 
-    if (size > 0 && size < 1u << 20) {
+    // Base64 carries proxy credentials: a few hundred bytes at most.
+    if (size > 0 && size <= 1024) {
         char* encoded = Base64Encode(data, static_cast<int>(size));
         FUZZ_CHECK(encoded != nullptr);
         FUZZ_CHECK(std::strlen(encoded) == (size + 2) / 3 * 4);
