@@ -127,8 +127,10 @@ ContentLength ParseContentLength(const char* value, int64_t limit) {
     if (!std::isdigit(static_cast<unsigned char>(*p))) return {ContentLength::kAbsent, -1};
     int64_t length = 0;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-        length = length * 10 + (*p - '0');
-        if (length > limit) return {ContentLength::kTooLarge, -1};
+        // Checked before the step, so that no limit (up to INT64_MAX) lets the number overflow.
+        const int digit = *p - '0';
+        if (digit > limit || length > (limit - digit) / 10) return {ContentLength::kTooLarge, -1};
+        length = length * 10 + digit;
     }
     // Anything but the end of the line after the digits ("12abc", "1.5") is not a length.
     while (*p == ' ' || *p == '\t') ++p;

@@ -131,6 +131,26 @@ TEST(HttpText, ContentLengthOnlyTrustsPlainNumbersWithinTheLimit) {
     }
 }
 
+TEST(HttpText, ContentLengthNeverOverflowsUnderTheLargestLimit) {
+    struct Case {
+        const char* value;
+        ContentLength::Kind kind;
+        int64_t length;
+    } cases[] = {
+        {"9223372036854775807", ContentLength::kLength, INT64_MAX},
+        {"9223372036854775808", ContentLength::kTooLarge, -1},
+        {"1234567892345678910123", ContentLength::kTooLarge, -1},
+        {"00000000000000000000000042", ContentLength::kLength, 42},
+    };
+    for (const Case& c : cases) {
+        ContentLength parsed = ParseContentLength(c.value, INT64_MAX);
+        EXPECT_EQ(parsed.kind, c.kind) << c.value;
+        EXPECT_EQ(parsed.length, c.length) << c.value;
+    }
+    EXPECT_EQ(ParseContentLength("0", 0).kind, ContentLength::kLength);
+    EXPECT_EQ(ParseContentLength("1", 0).kind, ContentLength::kTooLarge);
+}
+
 TEST(HttpText, Base64MatchesTheStandardAlphabetAndPadding) {
     struct Case {
         const char* in;
