@@ -71,7 +71,9 @@ int CompareRows(const WindowEntry& a, int i1, const WindowEntry& b, int i2, int 
             order = 0;
             break;
     }
-    return order * direction;
+    // Only the sign of the stored direction counts: a damaged settings file may hold any number,
+    // and multiplying the order by it could overflow.
+    return direction < 0 ? -order : (direction > 0 ? order : 0);
 }
 
 void CaptionText(const WindowEntry& entry, const char* separator, char* out, size_t size) {

@@ -13,7 +13,8 @@ constexpr int kMainListColumns = 5;
 void DefaultColumnWidths(int listWidth, int scrollBarWidth, int32_t widths[kMainListColumns]);
 
 // The order of two rows (entry indexes i1, i2 of the shown list) for a sort column and direction.
-// "#" never calls two rows equal; "Info" calls every two rows equal.
+// "#" never calls two rows equal; "Info" calls every two rows equal. Any negative direction is
+// descending, any positive one ascending, 0 calls every two rows equal.
 int CompareRows(const WindowEntry& a, int i1, const WindowEntry& b, int i2, int column,
                 int direction);
 

@@ -213,6 +213,10 @@ TEST(MainDialogRows, ComparisonsByColumn) {
         {1, 2, 2, 1, 0, "class, ignoring case"},
         {1, 2, 3, 1, 1, "program"},
         {1, 2, 4, 1, 0, "info: all equal"},
+        // The direction comes from the settings file, which may be damaged.
+        {1, 2, 0, INT32_MIN, 1, "the most negative direction is descending"},
+        {1, 2, 1, INT32_MAX, -1, "a large direction is ascending"},
+        {1, 2, 1, 0, 0, "no direction: all equal"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompareRows(a, c.i1, b, c.i2, c.column, c.direction), c.expected) << c.why;
