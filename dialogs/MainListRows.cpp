@@ -51,6 +51,12 @@ void DefaultColumnWidths(int listWidth, int scrollBarWidth, int32_t widths[kMain
     widths[4] = q - 4 * scrollBarWidth;
 }
 
+bool StoredColumnWidthsUsable(const int32_t widths[kMainListColumns]) {
+    for (int i = 0; i < kMainListColumns; ++i)
+        if (widths[i] < 0 || widths[i] > kMaxColumnWidth) return false;
+    return true;
+}
+
 int CompareRows(const WindowEntry& a, int i1, const WindowEntry& b, int i2, int column,
                 int direction) {
     int order = 0;

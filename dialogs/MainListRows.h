@@ -12,6 +12,12 @@ constexpr int kMainListColumns = 5;
 // scroll bars S pixels wide, used while no stored widths exist.
 void DefaultColumnWidths(int listWidth, int scrollBarWidth, int32_t widths[kMainListColumns]);
 
+// Widths read from the list-view file are used only when each lies from 0 to kMaxColumnWidth:
+// a damaged file would otherwise lay out columns whose edges overflow, and gets the default
+// widths instead.
+constexpr int32_t kMaxColumnWidth = 32767;
+bool StoredColumnWidthsUsable(const int32_t widths[kMainListColumns]);
+
 // The order of two rows (entry indexes i1, i2 of the shown list) for a sort column and direction.
 // "#" never calls two rows equal; "Info" calls every two rows equal. Any negative direction is
 // descending, any positive one ascending, 0 calls every two rows equal.

@@ -544,7 +544,8 @@ void OnInitDialog(HWND dialog) {
         return;
 
     if (ReadDataFile(kListViewFile, -1, g_state->widths, sizeof(g_state->widths)) !=
-        sizeof(g_state->widths))
+            sizeof(g_state->widths) ||
+        !StoredColumnWidthsUsable(g_state->widths))
         DefaultColumnWidths(place.right - place.left, GetSystemMetrics(SM_CXVSCROLL),
                             g_state->widths);
     for (int i = 0; i < kMainListColumns; ++i) {

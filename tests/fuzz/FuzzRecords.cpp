@@ -177,6 +177,7 @@ void ColumnWidths(const uint8_t* data, size_t size) {
     int32_t widths[kMainListColumns] = {};
     if (size != sizeof(widths)) return;
     std::memcpy(widths, data, size);
+    if (!StoredColumnWidthsUsable(widths)) DefaultColumnWidths(600, 17, widths);
     int32_t lefts[kMainListColumns];
     const int total = LayOutColumns(widths, kMainListColumns, lefts);
     for (int request : {kScrollLineLeft, kScrollLineRight, kScrollPageLeft, kScrollPageRight,

@@ -194,6 +194,24 @@ TEST(MainDialogRows, DefaultWidthsShareThePlaceholder) {
     EXPECT_EQ(widths[4], -68);
 }
 
+TEST(MainDialogRows, StoredWidthsOutsideTheListsRangeAreNotUsed) {
+    struct Case {
+        int32_t widths[kMainListColumns];
+        bool usable;
+    } cases[] = {
+        {{51, 154, 154, 154, 86}, true},
+        {{0, 0, 0, 0, kMaxColumnWidth}, true},
+        {{51, 154, 154, 154, -68}, false},
+        {{51, kMaxColumnWidth + 1, 0, 0, 0}, false},
+        // A damaged file whose widths would overflow the column edges.
+        {{2130706768, 1610612919, 0, 0, 0}, false},
+        {{INT32_MIN, 0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredColumnWidthsUsable(c.widths), c.usable)
+            << c.widths[0] << " " << c.widths[1];
+}
+
 TEST(MainDialogRows, ComparisonsByColumn) {
     WindowEntry a = Named("alpha"), b = Named("BETA");
     std::strcpy(a.windowClass, "Zed");
