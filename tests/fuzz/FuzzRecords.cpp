@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineActions.h"
 #include "FuzzSupport.h"
 #include "dialogs/MainListRows.h"
 #include "engine/EntryList.h"
@@ -24,22 +25,6 @@ void Load(Record* record, const uint8_t* data, size_t size) {
     std::memset(record, 0, sizeof(*record));
     std::memcpy(record, data, std::min(size, sizeof(*record)));
 }
-
-// The engine's side effects: keep the window unless the entry ignores or closes it, record a
-// place into a new entry.
-class FakeActions : public MatchActions {
-  public:
-    bool ApplyEntry(const WindowEntry& entry, bool, uint32_t, int) override {
-        return !(entry.actionFlags & (AF_IGNORE | AF_CLOSE));
-    }
-    void RecordNewEntry(WindowEntry& entry) override {
-        entry.x = 10;
-        entry.y = 20;
-        entry.width = 640;
-        entry.height = 480;
-        entry.lastState = STATE_NORMAL;
-    }
-};
 
 const NewWindowFacts kWindows[] = {
     {"Untitled - Notepad", "Notepad", "C:\\Windows\\notepad.exe", 0x10010, false},
@@ -87,7 +72,7 @@ void Profile(const uint8_t* data, size_t size) {
     const int loadedCount = ValidCount(profile.windowCount, kMaxWindowEntries);
     g_heldEntry = {false, loadedCount > 0 ? loadedCount - 1 : -1};
 
-    FakeActions actions;
+    EngineActions actions;
     int maxCount = loadedCount;
     int mark = 0;
     for (const NewWindowFacts& window : kWindows) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineActions.h"
 #include "dialogs/MainListRows.h"
 #include "engine/EntryList.h"
 #include "engine/ProfileTriggers.h"
@@ -108,24 +109,11 @@ void CommandLineSeeds() {
     for (const auto& line : lines) Write("CommandLine", line[0], std::string(line[1]));
 }
 
-// The engine's side effects while seeds are made: every window is kept.
-class KeepAll : public MatchActions {
-  public:
-    bool ApplyEntry(const WindowEntry&, bool, uint32_t, int) override { return true; }
-    void RecordNewEntry(WindowEntry& entry) override {
-        entry.x = 100;
-        entry.y = 80;
-        entry.width = 800;
-        entry.height = 600;
-        entry.lastState = STATE_NORMAL;
-    }
-};
-
 // A profile after a first start met a few windows, cut after its window entries (the rest of a
 // fresh record is zero).
 std::string MetProfile(ProfileRecord& profile) {
     BuildDefaultProfile(profile, "Panewright");
-    KeepAll actions;
+    EngineActions actions;
     const NewWindowFacts windows[] = {
         {"Untitled - Notepad", "Notepad", "C:\\Windows\\notepad.exe", 0x10010, false},
         {"Documents", "CabinetWClass", "C:\\Windows\\explorer.exe", 0x20020, true},
