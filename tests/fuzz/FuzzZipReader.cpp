@@ -23,8 +23,18 @@ std::string MakeScratchFolder() {
     return pattern;
 }
 
+const std::string& Scratch();
+
+// The extracted files go after each run; the archive and the folder when the fuzzer ends.
+void RemoveScratch() {
+    std::remove((Scratch() + "/archive").c_str());
+    rmdir(Scratch().c_str());
+}
+
 const std::string& Scratch() {
     static const std::string folder = MakeScratchFolder();
+    static const bool removedAtExit = std::atexit(RemoveScratch) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
