@@ -1,6 +1,8 @@
 // Entry names of a restored archive and the names a backup stores: a stored name that passes
 // may only reach a file below the data folder, never a folder, a device, a drive or a stream.
 #include <cctype>
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -55,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     char path[260];
     if (SafeEntryPath(stored.c_str(), path, sizeof(path))) CheckSafePath(stored, path);
+    // A name a backup writes is a safe path to a data file.
+    if (IsBackupEntryName(stored.c_str())) {
+        FUZZ_CHECK(SafeEntryPath(stored.c_str(), path, sizeof(path)));
+        FUZZ_CHECK(stored.size() >= 4 &&
+                   strcasecmp(stored.c_str() + stored.size() - 4, ".nxp") == 0);
+    }
     char small[6];
     if (SafeEntryPath(stored.c_str(), small, sizeof(small))) {
         FUZZ_CHECK(std::strlen(small) < sizeof(small));

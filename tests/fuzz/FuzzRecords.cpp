@@ -11,8 +11,11 @@
 #include "dialogs/MainListRows.h"
 #include "engine/EntryList.h"
 #include "engine/Match.h"
+#include "engine/ProfileCommands.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
+#include "framework/ConfigArchive.h"
+#include "framework/RecordImage.h"
 #include "ui/ListLayout.h"
 
 namespace {
@@ -66,6 +69,11 @@ void CheckRows(const WindowEntry* entries, int count, int column, int direction)
 }
 
 void Profile(const uint8_t* data, size_t size) {
+    // Only a file of exactly one record is loaded; the input stands for such a file that ends
+    // in zeros (a short input keeps the corpus small).
+    FUZZ_CHECK((JudgeRecordImage(data, size, sizeof(ProfileRecord)) == RI_ACCEPT) ==
+               (size == sizeof(ProfileRecord)));
+    FUZZ_CHECK(size == sizeof(ProfileRecord) || ExecuteCommandsOfImage(data, size).empty());
     std::memset(g_record, 0, g_dirty);
     std::memcpy(g_record, data, std::min(size, sizeof(ProfileRecord)));
     ProfileRecord& profile = *g_record;
@@ -96,6 +104,9 @@ void Profile(const uint8_t* data, size_t size) {
     }
     const int count = ValidCount(profile.windowCount, kMaxWindowEntries);
     CheckRows(profile.windows, count, 1, -1);
+    // The programs a restored profile would run, as the question before a restore lists them.
+    const std::string commands = CommandListText(ExecuteCommandsOf(profile), 400);
+    FUZZ_CHECK(commands.size() <= 400);
     CheckRows(profile.templates, ValidCount(profile.templateCount, kMaxTemplateEntries), 3, 1);
     g_dirty = std::max(EntriesEnd(maxCount), std::min(size, sizeof(ProfileRecord)));
 }

@@ -81,19 +81,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(length >= -1 && length <= static_cast<long>(sizeof(text)));
     if (length >= 0) KeepListOf(text, static_cast<size_t>(length));
 
-    const bool verified = reader.VerifyAll();
+    reader.VerifyAll();
     for (int i = 0; i < count; ++i) {
         const std::string name = reader.EntryName(i);
         FUZZ_CHECK(name.empty() || reader.FindEntry(name.c_str()) <= i);
+    }
+
+    // A restore takes only what the whole archive's check lists.
+    ArchiveContents contents;
+    if (CheckConfigArchive(reader, kProductName, &contents) != AC_OK) return 0;
+    FUZZ_CHECK(contents.manifest == manifest && manifest >= 0);
+    for (int i : contents.dataFiles) {
+        FUZZ_CHECK(i >= 0 && i < count && i != manifest);
+        const std::string name = reader.EntryName(i);
+        FUZZ_CHECK(IsBackupEntryName(name.c_str()));
         char relative[260];
-        if (i == manifest || !SafeEntryPath(name.c_str(), relative, sizeof(relative))) continue;
+        FUZZ_CHECK(SafeEntryPath(name.c_str(), relative, sizeof(relative)));
         const std::string target = Scratch() + "/" + std::to_string(i);
         Output out = {std::fopen(target.c_str(), "wb"), 0};
         FUZZ_CHECK(out.file != nullptr);
         const bool ok = reader.ExtractEntry(i, WriteToFile, &out);
         FUZZ_CHECK(std::fclose(out.file) == 0);
         // What passed the check of the whole archive extracts whole.
-        if (verified) FUZZ_CHECK(ok);
+        FUZZ_CHECK(ok);
         if (ok) FUZZ_CHECK(FileSize(target) == static_cast<long>(out.written));
         std::remove(target.c_str());
     }
