@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -231,6 +232,16 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool HoldForScreenshot(const std::string& name, const RECT& rect) {
+    const char* folder = std::getenv("PW_SCREENSHOT_DIR");
+    if (!folder || !*folder) return false;
+    const std::string base = std::string(folder) + "\\" + name;
+    WriteFileBytes(base + ".txt", std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                                      std::to_string(rect.right - rect.left) + " " +
+                                      std::to_string(rect.bottom - rect.top) + "\n");
+    return WaitFor([&] { return FileExists(base + ".done"); }, 60000);
 }
 
 ChildProcess::~ChildProcess() {
