@@ -379,16 +379,13 @@ std::vector<RECT> TrayIconRects(HWND tray) {
               [](const RECT& a, const RECT& b) { return a.left < b.left; });
     return icons;
 }
-// The tray window with every visible top-level window of that class that shows beside it (a
-// tooltip, a menu), as one rectangle.
-RECT WithShown(RECT around, const char* className) {
+// The tray window and every visible top-level window of that class (a tooltip, a menu).
+std::vector<RECT> WithShown(HWND tray, const char* className) {
+    std::vector<RECT> rects = {WindowRect(tray)};
     for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
-         w = FindWindowExA(nullptr, w, className, nullptr)) {
-        if (!IsWindowVisible(w)) continue;
-        const RECT r = WindowRect(w);
-        UnionRect(&around, &around, &r);
-    }
-    return around;
+         w = FindWindowExA(nullptr, w, className, nullptr))
+        if (IsWindowVisible(w)) rects.push_back(WindowRect(w));
+    return rects;
 }
 POINT Centre(const RECT& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -417,20 +414,17 @@ TEST_F(TrayProgramTest, DISABLED_ShowsTheIconsForScreenshots) {
     icons = TrayIconRects(tray);
 
     MoveMouse(Centre(icons[0]));
-    ASSERT_TRUE(WaitFor([&] {
-        const RECT alone = WindowRect(tray);
-        const RECT withTip = WithShown(alone, kTooltipClass);
-        return !EqualRect(&alone, &withTip);
-    })) << "the program's tooltip";
+    ASSERT_TRUE(WaitFor([&] { return WithShown(tray, kTooltipClass).size() > 1; }))
+        << "the program's tooltip";
     Sleep(300);
-    HoldForScreenshot("tray-icon", WithShown(WindowRect(tray), kTooltipClass));
+    HoldForScreenshot("tray-icon", WithShown(tray, kTooltipClass));
 
     MoveMouse(Centre(icons[1]));
     PostMessageA(main_, HM_TRAYNOTIFY, kFirstIcon, WM_RBUTTONUP);
     ASSERT_TRUE(WaitFor([&] { return FindTopWindow("#32768", nullptr) != nullptr; }))
         << "the hidden window's menu";
     Sleep(300);
-    HoldForScreenshot("tray-menu", WithShown(WindowRect(tray), "#32768"));
+    HoldForScreenshot("tray-menu", WithShown(tray, "#32768"));
     PostMessageA(main_, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(WaitFor([&] {
         HWND menu = FindTopWindow("#32768", nullptr);

@@ -235,12 +235,18 @@ bool FileExists(const std::string& path) {
 }
 
 bool HoldForScreenshot(const std::string& name, const RECT& rect) {
+    return HoldForScreenshot(name, std::vector<RECT>{rect});
+}
+
+bool HoldForScreenshot(const std::string& name, const std::vector<RECT>& rects) {
     const char* folder = std::getenv("PW_SCREENSHOT_DIR");
     if (!folder || !*folder) return false;
     const std::string base = std::string(folder) + "\\" + name;
-    WriteFileBytes(base + ".txt", std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
-                                      std::to_string(rect.right - rect.left) + " " +
-                                      std::to_string(rect.bottom - rect.top) + "\n");
+    std::string lines;
+    for (const RECT& r : rects)
+        lines += std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                 std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + "\n";
+    WriteFileBytes(base + ".txt", lines);
     return WaitFor([&] { return FileExists(base + ".done"); }, 60000);
 }
 
