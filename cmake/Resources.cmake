@@ -14,7 +14,7 @@ set(PW_RESOURCE_FILE ${CMAKE_SOURCE_DIR}/resources/Panewright.rc)
 # The resource compiler reports no dependencies: the files the script includes are named here, so
 # that a changed dialog template is compiled again.
 file(GLOB PW_RESOURCE_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc
-     ${CMAKE_SOURCE_DIR}/resources/*.h)
+     ${CMAKE_SOURCE_DIR}/resources/*.h ${CMAKE_SOURCE_DIR}/resources/*.manifest)
 set_source_files_properties(${PW_RESOURCE_FILE} PROPERTIES OBJECT_DEPENDS
                             "${PW_RESOURCE_PARTS};${PW_RES_DIR}/version.h")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${PW_RES_DIR} -I${CMAKE_SOURCE_DIR}")

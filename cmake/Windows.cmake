@@ -95,6 +95,8 @@ if(PW_TARGET STREQUAL "win64")
   target_link_options(Panewright64 PRIVATE ${PW_STATIC_RUNTIME})
   target_link_libraries(Panewright64 PRIVATE user32)
   add_dependencies(Panewright64 PanewrightHooks pw_resources)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/Helper64.rc PROPERTIES OBJECT_DEPENDS
+                              "${CMAKE_SOURCE_DIR}/resources/Helper64.manifest;${PW_RES_DIR}/version.h")
   install(TARGETS Panewright64 PanewrightHooks RUNTIME DESTINATION .)
 
   # The program is a 32-bit deliverable. A 64-bit build of the same sources, with a 64-bit hook
@@ -179,5 +181,12 @@ if(PW_TARGET STREQUAL "win32")
            COMMAND ${CMAKE_SOURCE_DIR}/tests/check-binaries
                    ${PW_BUILD_ROOT}/dist/Panewright)
   set_tests_properties(binaries.imports_and_exports PROPERTIES ENVIRONMENT PW_NO_EMULATOR=1)
+  # Every shipped program carries its application manifest, well-formed and as declared.
+  set(PW_DIST ${PW_BUILD_ROOT}/dist)
+  add_test(NAME binaries.manifests
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/check-manifests
+                   ${PW_DIST}/Panewright/Panewright.exe=asInvoker
+                   ${PW_DIST}/Panewright/Panewright64.exe=asInvoker
+                   ${PW_DIST}/Panewright-${PROJECT_VERSION}-setup.exe=requireAdministrator+newer)
 endif()
 include(cmake/Installer.cmake)

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Draws the program's icons: a window with a title bar and a smaller pane tucked into it.
 
-Writes app.ico (enabled, blue) and app_disabled.ico (the same shape, greyed) with 16, 32 and 48
-pixel images, 32-bit colour with alpha, and the pictures of the framework's window menu. Usage: make_icons.py OUTPUT_FOLDER
+Writes app.ico (enabled, blue) and app_disabled.ico (the same shape, greyed) with 16, 20, 24, 32
+and 48 pixel images, 32-bit colour with alpha, and the pictures of the framework's window menu
+with 16, 20, 24 and 32 pixel images. The sizes between 16 and 32 are the small icons at 120 and
+144 DPI (125 % and 150 %): without them the system shrinks the next larger image, blurred. Usage: make_icons.py OUTPUT_FOLDER
 """
 import struct
 import sys
 
 
-# The shapes on a 48-pixel grid; the 16-pixel image has its own grid, since scaling the large one
-# down leaves uneven one-pixel borders.
+# The shapes on a 48-pixel grid; the 16, 20 and 24-pixel images have their own grids, since
+# scaling the large one down leaves uneven or lost one-pixel borders.
 SHAPES_48 = (
     ((3, 6, 45, 42), 0),    # outer frame
     ((5, 8, 43, 15), 1),    # title bar
@@ -27,10 +29,28 @@ SHAPES_16 = (
     ((12, 4, 14, 5), 2),
 )
 
+SHAPES_20 = (
+    ((1, 2, 19, 18), 0),
+    ((2, 3, 18, 6), 1),
+    ((2, 6, 18, 17), 2),
+    ((8, 8, 17, 15), 0),
+    ((9, 9, 16, 14), 3),
+    ((15, 4, 17, 5), 2),
+)
+SHAPES_24 = (
+    ((1, 3, 23, 21), 0),
+    ((2, 4, 22, 8), 1),
+    ((2, 8, 22, 20), 2),
+    ((10, 10, 20, 18), 0),
+    ((11, 11, 19, 17), 3),
+    ((18, 5, 21, 6), 2),
+)
+OWN_GRIDS = {16: SHAPES_16, 20: SHAPES_20, 24: SHAPES_24}
+
 
 def draw(size, palette):
     px = [[(0, 0, 0, 0)] * size for _ in range(size)]
-    shapes, s = (SHAPES_16, 1.0) if size == 16 else (SHAPES_48, size / 48.0)
+    shapes, s = (OWN_GRIDS[size], 1.0) if size in OWN_GRIDS else (SHAPES_48, size / 48.0)
     for (x0, y0, x1, y1), colour in shapes:
         for y in range(max(0, round(y0 * s)), min(size, round(y1 * s))):
             for x in range(max(0, round(x0 * s)), min(size, round(x1 * s))):
@@ -47,11 +67,15 @@ def bmp(px):
     return header + rows + b"\0" * (mask_row * size)
 
 
+APP_SIZES = (16, 20, 24, 32, 48)
+MENU_SIZES = (16, 20, 24, 32)
+
+
 def ico(palette):
-    images = [bmp(draw(n, palette)) for n in (16, 32, 48)]
+    images = [bmp(draw(n, palette)) for n in APP_SIZES]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for n, data in zip((16, 32, 48), images):
+    for n, data in zip(APP_SIZES, images):
         out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     return out + b"".join(images)
@@ -108,11 +132,10 @@ def bmp_masked(px):
 
 
 def ico_of(shapes, palette):
-    sizes = (16, 32)
-    images = [bmp_masked(draw_shapes(n, shapes, palette)) for n in sizes]
+    images = [bmp_masked(draw_shapes(n, shapes, palette)) for n in MENU_SIZES]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for n, data in zip(sizes, images):
+    for n, data in zip(MENU_SIZES, images):
         out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     return out + b"".join(images)

@@ -152,7 +152,9 @@ void StoreColumnWidths() {
 // dialog's OK. The keys are caught on the list box itself; Enter is asked for through
 // WM_GETDLGCODE, since the dialog manager would otherwise turn it into the default button.
 constexpr UINT_PTR kListKeysId = 1;
-bool ListHasSelection(HWND box) { return SendMessageA(box, LB_GETSELCOUNT, 0, 0) > 0; }
+bool ListHasSelection(HWND box) {
+    return SendMessageA(box, LB_GETSELCOUNT, 0, 0) > 0;
+}
 
 LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                               DWORD_PTR dialog) noexcept {
@@ -527,7 +529,10 @@ void OnInitDialog(HWND dialog) {
         bold = g_state->tabFont;
     }
     SendMessageA(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
-    SendMessageA(tabs, TCM_SETPADDING, 0, MAKELPARAM(4, 3));
+    // The padding is in pixels: it grows with the DPI as the tab font does.
+    const double dpi = g_app.DrawKit().DpiFactor();
+    SendMessageA(tabs, TCM_SETPADDING, 0,
+                 MAKELPARAM(static_cast<int>(4 * dpi), static_cast<int>(3 * dpi)));
     for (int i = 0; i < 2; ++i) {
         TCITEMA item = {};
         item.mask = TCIF_TEXT;

@@ -78,7 +78,9 @@ void ShowTrayIcon(int windowNumber, int iconId, const char* format, ...) {
         const char* product = g_app.ProductName();
         std::snprintf(tip, sizeof(tip), "%s", product[0] ? product : GetString(0, 0));
     }
-    HICON icon = iconId == -1 ? nullptr : LoadIconImage(iconId, 16);
+    // The system's small-icon size grows with the DPI (24 pixels at 144); the icon files hold
+    // that size, so the tray shows it sharp instead of a 16-pixel image stretched.
+    HICON icon = iconId == -1 ? nullptr : LoadIconImage(iconId, GetSystemMetrics(SM_CXSMICON));
 
     NOTIFYICONDATAA data = {};
     data.cbSize = sizeof(data);

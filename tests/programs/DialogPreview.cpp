@@ -1,5 +1,6 @@
-// Shows one of the program's dialogs for a screenshot: "DialogPreview info" or
-// "DialogPreview update <version file address>". The application starts with a data folder of
+// Shows one of the program's dialogs for a screenshot: "DialogPreview info",
+// "DialogPreview update <version file address>" or "DialogPreview restore" (the open dialog of a
+// restore). The application starts with a data folder of
 // its own under the temporary folder; the installation record is written for the start and
 // removed again (in the registry view that the program reads, the 32-bit one).
 #include <windows.h>
@@ -10,6 +11,7 @@
 
 #include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
 #include "update/win32/InfoDialog.h"
@@ -51,6 +53,7 @@ void DeleteRecord() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (__argc < 2) return 2;
     const bool info = std::strcmp(__argv[1], "info") == 0;
+    const bool restore = std::strcmp(__argv[1], "restore") == 0;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string data = std::string(temp) + "pw-dialog-preview";
@@ -73,6 +76,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (result != 0) return result;
     if (info) {
         ShowInfoDialog(nullptr);
+    } else if (restore) {
+        ConfigurationArchive(nullptr, AM_RESTORE);
     } else {
         DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc, 1);
     }

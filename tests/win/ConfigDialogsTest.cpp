@@ -119,12 +119,7 @@ void HoldForScreenshot(HWND dialog, const char* name) {
     const char* folder = std::getenv("PW_SCREENSHOT_DIR");
     if (!folder || !*folder) return;
     SetForegroundWindow(dialog);
-    const std::string base = std::string(folder) + "\\" + name;
-    const RECT r = WindowRect(dialog);
-    WriteFileBytes(base + ".txt", std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                                      std::to_string(r.right - r.left) + " " +
-                                      std::to_string(r.bottom - r.top) + "\n");
-    WaitFor([&] { return FileExists(base + ".done"); }, 60000);
+    pwtest::HoldForScreenshot(name, WindowRect(dialog));
 }
 
 constexpr char kProperties[] = " Window Properties";

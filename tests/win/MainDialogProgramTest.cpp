@@ -265,30 +265,42 @@ TEST_F(MainDialogProgram, DISABLED_ShowsBothTabs) {
     ASSERT_TRUE(program_.Start());
     HWND dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
+    // The test windows stand at the foot of the screen, below the dialog at any DPI.
+    const std::string y = " y=" + std::to_string(GetSystemMetrics(SM_CYSCREEN) - 200);
     TestWindowProcess windows[3];
     ASSERT_TRUE(windows[0].Start(
-        Bits(), "class=ReportViewer \"title=Quarterly report.pdf\" x=10 y=800 w=300 h=180"));
+        Bits(), "class=ReportViewer \"title=Quarterly report.pdf\" x=10 w=300 h=180" + y));
     ASSERT_TRUE(windows[1].Start(
-        Bits(), "class=NotepadLike \"title=Shopping list - Notepad\" x=330 y=800 w=300 h=180"));
+        Bits(), "class=NotepadLike \"title=Shopping list - Notepad\" x=330 w=300 h=180" + y));
     ASSERT_TRUE(windows[2].Start(
-        Bits(), "class=TerminalWindow \"title=Build console\" x=650 y=800 w=300 h=180"));
+        Bits(), "class=TerminalWindow \"title=Build console\" x=650 w=300 h=180" + y));
     ASSERT_TRUE(WaitFor([&] { return Rows(dialog) >= 3; }));
     SetForegroundWindow(dialog);
     Sleep(500);
     const char* names[2] = {"windows", "templates"};
     for (int tab = 0; tab < 2; ++tab) {
         if (tab == 1) {
-            // A real click on the "Templates" tab, right of the "Windows" tab.
-            RECT tabs = WindowRect(GetDlgItem(dialog, 1002));
-            POINT point = {tabs.left + 100, tabs.top + 10};
-            MoveMouse(point);
-            INPUT input[2] = {};
-            input[0].type = input[1].type = INPUT_MOUSE;
-            input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-            input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            SendInput(2, input, sizeof(INPUT));
-            ASSERT_TRUE(WaitFor(
-                [&] { return SendDlgItemMessageA(dialog, 1002, TCM_GETCURSEL, 0, 0) == 1; }));
+            // A real click on the "Templates" tab, right of the "Windows" tab. The tabs grow
+            // with the DPI, and the control is in another process, where its item rectangles
+            // cannot be asked for: clicks go right along the tab row until one selects it.
+            const RECT tabs = WindowRect(GetDlgItem(dialog, 1002));
+            HDC screen = GetDC(nullptr);
+            const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+            ReleaseDC(nullptr, screen);
+            const auto selected = [&] {
+                return SendDlgItemMessageA(dialog, 1002, TCM_GETCURSEL, 0, 0) == 1;
+            };
+            for (LONG x = tabs.left + 100 * dpi / 96; x < tabs.right && !selected();
+                 x += 10 * dpi / 96) {
+                MoveMouse({x, tabs.top + 10 * dpi / 96});
+                INPUT input[2] = {};
+                input[0].type = input[1].type = INPUT_MOUSE;
+                input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+                input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+                SendInput(2, input, sizeof(INPUT));
+                WaitFor(selected, 1000);
+            }
+            ASSERT_TRUE(selected());
             MoveMouse({0, 0});
             Sleep(500);
         }

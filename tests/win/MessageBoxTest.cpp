@@ -138,12 +138,7 @@ void HoldForScreenshot(HWND box) {
     static int shot = 0;
     ++shot;
     WaitFor([&] { return GetForegroundWindow() == box; }, 5000);
-    const std::string base = std::string(folder) + "\\box-" + std::to_string(shot);
-    RECT r = WindowRect(box);
-    WriteFileBytes(base + ".txt", std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                                      std::to_string(r.right - r.left) + " " +
-                                      std::to_string(r.bottom - r.top) + "\n");
-    WaitFor([&] { return FileExists(base + ".done"); }, 60000);
+    pwtest::HoldForScreenshot("box-" + std::to_string(shot), WindowRect(box));
 }
 
 // Shows the box on this thread; another thread waits for it, looks at it and ends it. A box the

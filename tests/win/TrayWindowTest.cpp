@@ -2,6 +2,8 @@
 // real windows of other processes; the end-to-end cases run the real program with its hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +362,79 @@ TEST_F(TrayProgramTest, ProgramEndShowsAllHiddenWindowsAgain) {
     PostMessageA(main_, FM_QUIT, 0, 0);
     ASSERT_TRUE(program_.Process().WaitForExit());
     for (HWND window : windows) EXPECT_TRUE(WaitFor([&] { return Visible(window); }));
+}
+
+constexpr char kTooltipClass[] = "tooltips_class32";
+
+// The notification area under Wine without a window manager: the X11 driver's own tray window,
+// its icons child windows from left to right in the order they came.
+HWND StandaloneTray() {
+    return FindWindowA("__winex11_standalone_tray", nullptr);
+}
+std::vector<RECT> TrayIconRects(HWND tray) {
+    std::vector<RECT> icons;
+    for (HWND child = GetWindow(tray, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child)) icons.push_back(WindowRect(child));
+    std::sort(icons.begin(), icons.end(),
+              [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    return icons;
+}
+// The tray window and every visible top-level window of that class (a tooltip, a menu).
+std::vector<RECT> WithShown(HWND tray, const char* className) {
+    std::vector<RECT> rects = {WindowRect(tray)};
+    for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExA(nullptr, w, className, nullptr))
+        if (IsWindowVisible(w)) rects.push_back(WindowRect(w));
+    return rects;
+}
+POINT Centre(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Pictures of the program's icon beside the icons of two hidden windows, with its tooltip, with a
+// hidden window's menu, and grey after a right click turned the program off: run by
+// scripts/screenshot-held, which takes each picture while the test holds it.
+TEST_F(TrayProgramTest, DISABLED_ShowsTheIconsForScreenshots) {
+    ASSERT_NE(std::getenv("PW_SCREENSHOT_DIR"), nullptr);
+    for (const char* title : {"Quarterly report.pdf", "Shopping list - Notepad"}) {
+        HWND window = StartWindow(title, 600);
+        ASSERT_NE(window, nullptr);
+        ToTray(window);
+    }
+    ASSERT_TRUE(WaitFor([&] { return NotifyIconExists(main_, kFirstIcon + 1); }));
+    HWND tray = nullptr;
+    std::vector<RECT> icons;
+    ASSERT_TRUE(WaitFor([&] {
+        tray = StandaloneTray();
+        return tray && (icons = TrayIconRects(tray)).size() == 3;
+    })) << "the X11 driver's tray window with three icons";
+    // Room above and to the left for the menu, which opens there.
+    SetWindowPos(tray, HWND_TOPMOST, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(tray).left == 300; }));
+    icons = TrayIconRects(tray);
+
+    MoveMouse(Centre(icons[0]));
+    ASSERT_TRUE(WaitFor([&] { return WithShown(tray, kTooltipClass).size() > 1; }))
+        << "the program's tooltip";
+    Sleep(300);
+    HoldForScreenshot("tray-icon", WithShown(tray, kTooltipClass));
+
+    MoveMouse(Centre(icons[1]));
+    PostMessageA(main_, HM_TRAYNOTIFY, kFirstIcon, WM_RBUTTONUP);
+    ASSERT_TRUE(WaitFor([&] { return FindTopWindow("#32768", nullptr) != nullptr; }))
+        << "the hidden window's menu";
+    Sleep(300);
+    HoldForScreenshot("tray-menu", WithShown(tray, "#32768"));
+    PostMessageA(main_, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        HWND menu = FindTopWindow("#32768", nullptr);
+        return !menu || !IsWindowVisible(menu);
+    }));
+
+    MoveMouse({WindowRect(tray).right + 200, WindowRect(tray).bottom + 200});
+    PostMessageA(main_, FM_APP_TRAY, 0, WM_RBUTTONDOWN);
+    Sleep(1000);
+    HoldForScreenshot("tray-disabled", WindowRect(tray));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void InitInfoDialog(HWND dialog) {
     }
     if (!g_app.MainWindow()) EnableWindow(GetDlgItem(dialog, IDC_INFO_HELP), FALSE);
     g_icon = static_cast<HICON>(
-        LoadImageA(g_app.Instance(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, 0));
+        LoadImageA(g_app.Instance(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     for (int id : {IDC_ICON_LEFT, IDC_ICON_RIGHT})
         SendDlgItemMessageA(dialog, id, STM_SETICON, reinterpret_cast<WPARAM>(g_icon), 0);
 }

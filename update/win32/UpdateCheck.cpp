@@ -110,7 +110,7 @@ void InitUpdateDialog(HWND dialog, LPARAM mode) {
                   g_app.VersionBuild());
     SetDlgItemTextA(dialog, IDC_INSTALLED_VERSION, text);
     state->icon = static_cast<HICON>(
-        LoadImageA(g_app.Instance(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, 0));
+        LoadImageA(g_app.Instance(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     for (int id : {IDC_ICON_LEFT, IDC_ICON_RIGHT})
         SendDlgItemMessageA(dialog, id, STM_SETICON, reinterpret_cast<WPARAM>(state->icon), 0);
     SetDlgItemTextA(dialog, IDC_UPDATE_STATUS, GetString(kStatusStrings, US_CHECKING));

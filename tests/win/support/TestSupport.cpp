@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -231,6 +232,22 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool HoldForScreenshot(const std::string& name, const RECT& rect) {
+    return HoldForScreenshot(name, std::vector<RECT>{rect});
+}
+
+bool HoldForScreenshot(const std::string& name, const std::vector<RECT>& rects) {
+    const char* folder = std::getenv("PW_SCREENSHOT_DIR");
+    if (!folder || !*folder) return false;
+    const std::string base = std::string(folder) + "\\" + name;
+    std::string lines;
+    for (const RECT& r : rects)
+        lines += std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                 std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + "\n";
+    WriteFileBytes(base + ".txt", lines);
+    return WaitFor([&] { return FileExists(base + ".done"); }, 60000);
 }
 
 ChildProcess::~ChildProcess() {

@@ -63,6 +63,13 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 void RemoveTree(const std::string& path);
 
+// For scripts/screenshot-held: with PW_SCREENSHOT_DIR set (a folder), the screen rectangle of a
+// picture goes to NAME.txt there, and the call waits until NAME.done appears (at most a minute)
+// while what it shows stays on the screen. False, at once, when the variable is not set.
+bool HoldForScreenshot(const std::string& name, const RECT& rect);
+// The same for a picture of several windows, one rectangle each.
+bool HoldForScreenshot(const std::string& name, const std::vector<RECT>& rects);
+
 // A started process that is ended by its id when the object goes, pass or fail.
 class ChildProcess {
   public:
