@@ -164,6 +164,21 @@ class ModalDialog {
     std::thread thread_;
 };
 
+void OpenUpdateDialogOnDemand() {
+    DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc, 1);
+}
+
+// The update dialog of a check on demand, once the check has ended, with the status expected;
+// null when no dialog came.
+HWND FinishedUpdateDialog(const char* status) {
+    if (!WaitFor([] { return UpdateDialog() != nullptr; })) return nullptr;
+    HWND dialog = UpdateDialog();
+    EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == status; }))
+        << ItemText(dialog, IDC_UPDATE_STATUS);
+    EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    return dialog;
+}
+
 class UpdateCheck : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -210,15 +225,9 @@ TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
         SCOPED_TRACE(c.name);
         DeleteFileA(RecordPath().c_str());
         Serve(c.mode, c.body);
-        ModalDialog run([] {
-            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
-                            1);
-        });
-        ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
-        HWND dialog = UpdateDialog();
-        EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == c.status; }))
-            << ItemText(dialog, IDC_UPDATE_STATUS);
-        EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+        ModalDialog run(OpenUpdateDialogOnDemand);
+        HWND dialog = FinishedUpdateDialog(c.status);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE, c.updateEnabled);
         if (c.updateEnabled) {
@@ -241,10 +250,7 @@ TEST_F(UpdateCheck, CancelEndsADownloadThatStalls) {
     Serve(kStall);
     const size_t before = Server().Requests().size();
     {
-        ModalDialog run([] {
-            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
-                            1);
-        });
+        ModalDialog run(OpenUpdateDialogOnDemand);
         ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
         HWND dialog = UpdateDialog();
         ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() > before; }));
@@ -381,15 +387,9 @@ TEST_F(UpdateCheck, OnDemandCheckOverHttps) {
         secure.SetAnswer(c.answer);
         Serve(kRedirect, secure.Url("/version.txt"));
         const int served = secure.Served();
-        ModalDialog run([] {
-            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
-                            1);
-        });
-        ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
-        HWND dialog = UpdateDialog();
-        EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == c.status; }))
-            << ItemText(dialog, IDC_UPDATE_STATUS);
-        EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+        ModalDialog run(OpenUpdateDialogOnDemand);
+        HWND dialog = FinishedUpdateDialog(c.status);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
         EXPECT_EQ(secure.Served(), served + 1);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
