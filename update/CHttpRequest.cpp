@@ -103,8 +103,7 @@ int CHttpRequest::Get(const char* url, bool progress, const char* user, const ch
     int result = GetFollowing(url, progress, user, password, modifiedSince, modifiedSinceSize,
                               forceNewConnection, false, kMaxRedirects);
     // A connection, send or receive that failed because the time was up is told as such.
-    if ((result == HR_NOT_SENT || result == HR_NOT_RECEIVED || result == HR_NO_CONNECTION ||
-         result == HR_PROXY) &&
+    if ((result == HR_NOT_SENT || result == HR_NOT_RECEIVED || result == HR_NO_CONNECTION) &&
         socket_.DeadlinePassed())
         result = HR_DEADLINE;
     socket_.ClearDeadline();
