@@ -3,10 +3,13 @@
 # registers its tests.
 
 # The update check's version file and the download page, written into the installation record.
-# This is the only place that names them.
+# This is the only place that names them. The version file is fetched over TLS, so that what a
+# new install is told about updates comes from the maker's server; a build may be given another
+# address (-DPW_UPDATE_ADDRESS=...).
 set(PW_PUBLISHER "Tarnwell")
 set(PW_WEB_ADDRESS "https://www.tarnwell.example/")
-set(PW_UPDATE_ADDRESS "http://www.tarnwell.example/panewright/version.txt")
+set(PW_UPDATE_ADDRESS "https://www.tarnwell.example/panewright/version.txt"
+    CACHE STRING "The update check's version file, written into the installation record")
 set(PW_DOWNLOAD_ADDRESS "https://www.tarnwell.example/panewright/download.htm")
 configure_file(${CMAKE_SOURCE_DIR}/installer/Settings.nsh.in
                ${CMAKE_BINARY_DIR}/installer/Settings.nsh @ONLY)

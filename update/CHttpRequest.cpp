@@ -51,7 +51,7 @@ int CHttpRequest::Finish(int result) {
     return result;
 }
 
-int CHttpRequest::Open(const char* host, int defaultPort) {
+int CHttpRequest::Open(const char* host, int defaultPort, bool tls) {
     int hostPort = defaultPort;
     if (!SplitHostPort(host, defaultPort, hostName_, sizeof(hostName_), &hostPort)) {
         hostName_[0] = 0;
@@ -60,7 +60,7 @@ int CHttpRequest::Open(const char* host, int defaultPort) {
     // The port of this connection only: the owner's default port stays for the next host.
     connectedPort_ = hostPort;
     if (!proxyHost[0]) {
-        return socket_.Connect(hostName_, connectedPort_, false, kOpenTimeoutSeconds)
+        return socket_.Connect(hostName_, connectedPort_, tls, kOpenTimeoutSeconds)
                    ? HR_NO_CONNECTION
                    : HR_OK;
     }
@@ -73,7 +73,7 @@ int CHttpRequest::Open(const char* host, int defaultPort) {
         WipeBytes(credentials, sizeof(credentials));
         return HR_PROXY;
     }
-    if (!useConnect) {
+    if (!useConnect && !tls) {
         WipeBytes(credentials, sizeof(credentials));
         return HR_OK;
     }
@@ -92,19 +92,27 @@ int CHttpRequest::Open(const char* host, int defaultPort) {
     response_.push_back(0);
     int status = ParseStatusCode(response_.data());
     response_.clear();
-    if (status == 200) return HR_OK;
-    return Finish(status == 401 || status == 407 ? HR_PROXY_AUTH : HR_PROXY);
+    if (status != 200) return Finish(status == 401 || status == 407 ? HR_PROXY_AUTH : HR_PROXY);
+    if (tls && socket_.StartTls(hostName_) != SR_OK) return Finish(HR_PROXY);
+    return HR_OK;
 }
 
 int CHttpRequest::Get(const char* url, bool progress, const char* user, const char* password,
                       char* modifiedSince, int modifiedSinceSize, bool forceNewConnection) {
-    return GetFollowing(url, progress, user, password, modifiedSince, modifiedSinceSize,
-                        forceNewConnection, kMaxRedirects);
+    socket_.SetDeadline(deadlineMs);
+    int result = GetFollowing(url, progress, user, password, modifiedSince, modifiedSinceSize,
+                              forceNewConnection, false, kMaxRedirects);
+    // A connection, send or receive that failed because the time was up is told as such.
+    if ((result == HR_NOT_SENT || result == HR_NOT_RECEIVED || result == HR_NO_CONNECTION) &&
+        socket_.DeadlinePassed())
+        result = HR_DEADLINE;
+    socket_.ClearDeadline();
+    return result;
 }
 
 int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
                                const char* password, char* modifiedSince, int modifiedSinceSize,
-                               bool forceNewConnection, int redirectsLeft) {
+                               bool forceNewConnection, bool fromTls, int redirectsLeft) {
     response_.clear();
     // User information in a URL is never sent or kept: credentials go only into the
     // Authorization line.
@@ -112,18 +120,24 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
         lastUrl_[0] = 0;
         return Finish(HR_BAD_URL);
     }
+    const UrlScheme scheme = ParseUrlScheme(lastUrl_);
+    const bool tls = scheme == kSchemeHttps;
+    if (fromTls && !tls) return Finish(HR_INSECURE_REDIRECT);
 
     char hostLine[kTextSize + 16];
-    if (!forceNewConnection && socket_.IsConnected()) {
+    // A connection the owner opened is used only when it runs as the URL's scheme asks.
+    if (!forceNewConnection && socket_.IsConnected() && socket_.IsTls() == tls) {
         std::snprintf(hostLine, sizeof(hostLine), "Host: %s\r\n", hostName_);
     } else {
         socket_.Close();
         char hostPart[kTextSize];
         if (!std::strstr(lastUrl_, "//")) return HR_BAD_URL;
+        if (scheme != kSchemeHttp && !tls) return HR_BAD_URL;
         if (!UrlHostPart(lastUrl_, hostPart, sizeof(hostPart))) return HR_NO_CONNECTION;
         int written = std::snprintf(hostLine, sizeof(hostLine), "Host: %s\r\n", hostPart);
         if (written <= 0 || written >= static_cast<int>(sizeof(hostLine))) return HR_NO_CONNECTION;
-        if (Open(hostPart, port) != HR_OK) return Finish(HR_NO_CONNECTION);
+        if (Open(hostPart, DefaultPortOf(scheme, port), tls) != HR_OK)
+            return Finish(HR_NO_CONNECTION);
     }
 
     char credentials[kTextSize] = {};
@@ -153,6 +167,9 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
     response_.push_back(0);
     const int status = ParseStatusCode(response_.data());
 
+    if (status == 0) return Finish(HR_BAD_STATUS);
+    // No reply of these is the resource asked for: an interim reply, none, or a part of it.
+    if (status < 200 || status == 204 || status == 205 || status == 206) return Finish(HR_NO_BODY);
     if (status == 304 || status == 400 || status == 401 || status == 403 || status == 404)
         return Finish(status);
     if (status >= 500) return Finish(HR_SERVER_ERROR);
@@ -167,7 +184,7 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
         socket_.Close();
         if (redirectsLeft <= 0) return HR_TOO_MANY_REDIRECTS;
         return GetFollowing(next, progress, user, password, modifiedSince, modifiedSinceSize, true,
-                            redirectsLeft - 1);
+                            tls, redirectsLeft - 1);
     }
     return ReadBody(progress, modifiedSince, modifiedSinceSize);
 }
@@ -175,12 +192,14 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
 int CHttpRequest::ReadBody(bool progress, char* modifiedSince, int modifiedSinceSize) {
     const char* header = response_.data();
     if (modifiedSince && modifiedSinceSize > 0) {
-        if (const char* date = FindHeaderValue(header, "Modified:"))
+        if (const char* date = FindHeaderValue(header, "Last-Modified:"))
             CopyHeaderValue(date, modifiedSince, static_cast<size_t>(modifiedSinceSize));
     }
+    const int64_t bound =
+        maxBodyBytes > 0 && maxBodyBytes < kMaxBodyBytes ? maxBodyBytes : kMaxBodyBytes;
     ContentLength length = {ContentLength::kAbsent, -1};
     if (const char* value = FindHeaderValue(header, "Content-Length:"))
-        length = ParseContentLength(value, kMaxBodyBytes);
+        length = ParseContentLength(value, bound);
     // A length beyond the bound is refused before anything is reserved for it.
     if (length.kind == ContentLength::kTooLarge) return Finish(HR_NOT_RECEIVED);
 
@@ -194,7 +213,7 @@ int CHttpRequest::ReadBody(bool progress, char* modifiedSince, int modifiedSince
     } else {
         // Without a length the body runs to the end of the connection, up to the bound; one
         // byte more than the bound shows that the server went past it.
-        maximum = static_cast<int>(kMaxBodyBytes) + 1;
+        maximum = static_cast<int>(bound) + 1;
     }
     int r = socket_.ReceiveUntil(response_, nullptr, maximum, progress);
     if (r == SR_CANCELLED) return Finish(HR_CANCELLED);
@@ -202,7 +221,7 @@ int CHttpRequest::ReadBody(bool progress, char* modifiedSince, int modifiedSince
     if (length.kind == ContentLength::kLength) {
         // The connection ended before the announced length: the body is cut short.
         if (response_.size() != static_cast<size_t>(maximum)) return Finish(HR_NOT_RECEIVED);
-    } else if (response_.size() > static_cast<size_t>(kMaxBodyBytes)) {
+    } else if (response_.size() > static_cast<size_t>(bound)) {
         return Finish(HR_NOT_RECEIVED);
     }
     return Finish(HR_OK);

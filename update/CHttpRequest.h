@@ -13,7 +13,12 @@ enum HttpResult {
     HR_CANCELLED = 102,
     HR_PROXY = 104,
     HR_NO_CONNECTION = 105,
-    HR_BAD_URL = 106,  // no "//", or a URL or Location longer than a URL may be
+    HR_BAD_URL = 106,  // no "//", a scheme other than http and https, or a URL or Location
+                       // longer than a URL may be
+    HR_INSECURE_REDIRECT = 107,  // an https request redirected to a URL that is not https
+    HR_BAD_STATUS = 108,         // the reply's first line is not "HTTP/x.y NNN"
+    HR_NO_BODY = 109,            // a status whose reply is not the resource (1xx, 204, 205, 206)
+    HR_DEADLINE = 110,           // the request with all its redirects took longer than its deadline
     HR_NO_LOCATION = 300,
     HR_NOT_MODIFIED = 304,
     HR_TOO_MANY_REDIRECTS = 310,
@@ -34,6 +39,8 @@ class CHttpRequest {
     // Bounds that keep a hostile server from exhausting memory.
     static constexpr int kMaxHeaderBytes = 16384;
     static constexpr int64_t kMaxBodyBytes = 16 * 1024 * 1024;
+    // The longest a whole Get may take, connects, name lookups and redirects included.
+    static constexpr uint32_t kDeadlineMs = 60000;
 
     CHttpRequest();
     ~CHttpRequest();
@@ -42,10 +49,15 @@ class CHttpRequest {
 
     void SetCancelFlag(const CancelFlag* flag) { socket_.SetCancelFlag(flag); }
     // Connects to the host ("name" or "name:port", optionally after "//"), directly or through
-    // the proxy. A port written into the host text wins over the port given.
-    int Open(const char* host, int port);
+    // the proxy, with TLS when tls is set. A port written into the host text wins over the port
+    // given. TLS through a proxy always runs in a CONNECT tunnel, whatever useConnect says: a
+    // proxy that took the request itself would read it, and the server could not be verified.
+    int Open(const char* host, int port, bool tls = false);
     // The modified-since buffer (with its size) is sent when given and receives the server's
-    // modification date. The body is in Response() when the result is 0.
+    // modification date. The body is in Response() when the result is 0. An https URL is fetched
+    // over TLS (port 443 unless the URL names one), an http URL in plain text on the port field
+    // or the URL's port; every redirect likewise, and an https request is never redirected to
+    // anything but https.
     int Get(const char* url, bool progress, const char* user, const char* password,
             char* modifiedSince, int modifiedSinceSize, bool forceNewConnection);
 
@@ -54,7 +66,9 @@ class CHttpRequest {
     const char* LastUrl() const { return lastUrl_; }
 
     // Set by the owner before Get.
-    int port = 80;
+    int port = 80;  // for http URLs that name no port
+    uint32_t deadlineMs = kDeadlineMs;
+    int64_t maxBodyBytes = kMaxBodyBytes;  // at most kMaxBodyBytes
     bool useConnect = false;
     char proxyHost[kTextSize] = {};
     int proxyPort = 0;
@@ -64,7 +78,7 @@ class CHttpRequest {
   private:
     int GetFollowing(const char* url, bool progress, const char* user, const char* password,
                      char* modifiedSince, int modifiedSinceSize, bool forceNewConnection,
-                     int redirectsLeft);
+                     bool fromTls, int redirectsLeft);
     int ReadBody(bool progress, char* modifiedSince, int modifiedSinceSize);
     int Finish(int result);
 

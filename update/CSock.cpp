@@ -43,8 +43,19 @@ int CSock::CheckWait(WaitFrame& frame) const {
     uint32_t now = SockTickCount();
     if (now - frame.mark > inactivityTimeout_) return SR_TIMEOUT;
     if (now - frame.start > operationTimeLimit_) return SR_TIMEOUT;
+    if (DeadlinePassed()) return SR_TIMEOUT;
     if (Cancelled()) return SR_CANCELLED;
     return SR_OK;
+}
+
+void CSock::SetDeadline(uint32_t milliseconds) {
+    hasDeadline_ = true;
+    deadlineStart_ = SockTickCount();
+    deadlineMs_ = milliseconds;
+}
+
+bool CSock::DeadlinePassed() const {
+    return hasDeadline_ && SockTickCount() - deadlineStart_ >= deadlineMs_;
 }
 
 void CSock::Progress(bool enabled, int bytes) const {
@@ -64,9 +75,13 @@ int CSock::Connect(const char* host, int port, bool tls, int timeoutSeconds) {
         return SR_FAILED;
     }
     uint32_t address = 0;
-    if (!host || !*host || !SockResolveIPv4(host, &address)) {
+    const int found = LookUpName(
+        host, resolver,
+        [](const void* self) { return static_cast<const CSock*>(self)->MustStop(); }, this,
+        &address);
+    if (found != NL_FOUND) {
         Close();
-        return SR_UNRESOLVED;
+        return found == NL_STOPPED ? SR_TIMEOUT : SR_UNRESOLVED;
     }
     int started = SockStartConnect(s, address, port);
     if (started == SCS_FAILED) {
@@ -76,7 +91,7 @@ int CSock::Connect(const char* host, int port, bool tls, int timeoutSeconds) {
     if (started == SCS_PENDING) {
         bool stands = false;
         for (int pass = 0; pass < timeoutSeconds * 10 && !stands; ++pass) {
-            if (Cancelled()) {
+            if (MustStop()) {
                 Close();
                 return SR_TIMEOUT;
             }
@@ -107,14 +122,18 @@ int CSock::Connect(const char* host, int port, bool tls, int timeoutSeconds) {
 }
 
 int CSock::StartTls(const char* host) {
-    OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
-    tls_ = true;
-    tlsContext_ = SSL_CTX_new(SSLv23_client_method());
-    if (!tlsContext_ || !LoadTrustedRoots(tlsContext_)) {
+    if (!IsConnected()) return SR_NOT_CONNECTED;
+    if (tls_ || !host || !*host) {
         Close();
         return SR_TLS;
     }
-    SSL_CTX_set_verify(tlsContext_, SSL_VERIFY_PEER, nullptr);
+    OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    tls_ = true;
+    tlsContext_ = SSL_CTX_new(SSLv23_client_method());
+    if (!tlsContext_ || !SetUpServerVerification(tlsContext_)) {
+        Close();
+        return SR_TLS;
+    }
     tlsConnection_ = SSL_new(tlsContext_);
     if (!tlsConnection_ || SSL_set_fd(tlsConnection_, static_cast<int>(socket_)) != 1) {
         Close();
@@ -138,6 +157,10 @@ int CSock::StartTls(const char* host) {
         if (Cancelled()) {
             Close();
             return SR_CANCELLED;
+        }
+        if (DeadlinePassed()) {
+            Close();
+            return SR_TIMEOUT;
         }
         int r = SSL_connect(tlsConnection_);
         if (r == 1) break;

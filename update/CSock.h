@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "update/NameLookup.h"
 #include "update/SocketLayer.h"
 
 typedef struct ssl_st SSL;
@@ -40,8 +41,13 @@ class CSock {
     CSock(const CSock&) = delete;
     CSock& operator=(const CSock&) = delete;
 
-    // Resolves, connects within timeoutSeconds and, with tls, runs and verifies the handshake.
+    // Resolves, connects within timeoutSeconds and, with tls, runs and verifies the handshake. A
+    // cancel or the deadline ends the name lookup's wait at once (SR_TIMEOUT), however long the
+    // system's resolver takes.
     int Connect(const char* host, int port, bool tls, int timeoutSeconds);
+    // Runs and verifies the TLS handshake on a connection that stands (plain so far, as a proxy's
+    // tunnel): the server must prove that it is host. Closes the connection on failure.
+    int StartTls(const char* host);
     virtual int Close();
     // A length of 0 sends up to the terminating zero byte.
     virtual int Send(const char* data, int length, bool progress);
@@ -55,6 +61,7 @@ class CSock {
     // receive buffer), holds maximum bytes, or the connection ends. A maximum of -1 sets no limit.
     int ReceiveUntil(ByteBuffer& target, const char* delimiter, int maximum, bool progress);
     bool IsConnected() const { return socket_ != kInvalidSock; }
+    bool IsTls() const { return tls_; }
 
     void SetCancelFlag(const CancelFlag* flag) { cancelFlag_ = flag; }
     void SetProgressValue(int value) { progressValue_ = value; }
@@ -63,8 +70,16 @@ class CSock {
     // Longest time one send or receive operation may take in all, however the bytes trickle in:
     // a server that sends one byte now and then cannot hold the caller for ever.
     void SetOperationTimeLimit(uint32_t milliseconds) { operationTimeLimit_ = milliseconds; }
+    // One deadline over everything the socket does from now on, connects, lookups, handshakes,
+    // sends and receives of several connections alike, until it is cleared: each wait ends with
+    // SR_TIMEOUT once the milliseconds have passed.
+    void SetDeadline(uint32_t milliseconds);
+    void ClearDeadline() { hasDeadline_ = false; }
+    bool DeadlinePassed() const;
 
     ProgressCallback progressCallback = nullptr;
+    // How host names are looked up; the system's resolver unless the owner sets another.
+    NameResolver resolver = SockResolveIPv4;
 
   private:
     // The frame every wait loop runs before each pass.
@@ -75,8 +90,9 @@ class CSock {
     WaitFrame BeginWait() const;
     int CheckWait(WaitFrame& frame) const;
     bool Cancelled() const { return cancelFlag_ && cancelFlag_->load() != 0; }
+    // A cancel or the deadline: whatever is waited for is given up.
+    bool MustStop() const { return Cancelled() || DeadlinePassed(); }
     void Progress(bool enabled, int bytes) const;
-    int StartTls(const char* host);
     // One read of what is there: bytes, 0 nothing yet, -1 ended or failed.
     int ReadOnce(char* destination, int maximum);
     void FreeTls();
@@ -84,6 +100,9 @@ class CSock {
     SockHandle socket_ = kInvalidSock;
     uint32_t inactivityTimeout_ = 60000;
     uint32_t operationTimeLimit_ = 600000;
+    bool hasDeadline_ = false;
+    uint32_t deadlineStart_ = 0;
+    uint32_t deadlineMs_ = 0;
     int progressValue_ = 0;
     const CancelFlag* cancelFlag_ = nullptr;
     char buffer_[kBufferSize] = {};

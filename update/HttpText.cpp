@@ -22,7 +22,37 @@ void HostSpan(const char* text, const char** begin, const char** end) {
     *end = e;
 }
 
+bool SameLetters(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!a[i] || std::tolower(static_cast<unsigned char>(a[i])) !=
+                         std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 }  // namespace
+
+UrlScheme ParseUrlScheme(const char* url) {
+    if (!url) return kSchemeNone;
+    size_t n = 0;
+    while (std::isalnum(static_cast<unsigned char>(url[n])) || url[n] == '+' || url[n] == '-' ||
+           url[n] == '.')
+        ++n;
+    if (n == 0 || !std::isalpha(static_cast<unsigned char>(url[0])) ||
+        std::strncmp(url + n, "://", 3) != 0)
+        return kSchemeNone;
+    if (n == 4 && SameLetters(url, "http", 4)) return kSchemeHttp;
+    if (n == 5 && SameLetters(url, "https", 5)) return kSchemeHttps;
+    return kSchemeOther;
+}
+
+int DefaultPortOf(UrlScheme scheme, int httpPort) {
+    return scheme == kSchemeHttps ? 443 : httpPort;
+}
 
 bool UrlHostPart(const char* url, char* host, size_t hostSize) {
     if (!url || !std::strstr(url, "//") || hostSize == 0) return false;
@@ -86,26 +116,26 @@ bool SplitHostPort(const char* hostText, int defaultPort, char* name, size_t nam
 }
 
 int ParseStatusCode(const char* header) {
-    if (!header || std::strlen(header) < 9) return 0;
-    const char* p = header + 9;
+    if (!header || std::strncmp(header, "HTTP/", 5) != 0) return 0;
+    const char* p = header + 5;
+    if (!IsDigit(p[0]) || p[1] != '.' || !IsDigit(p[2]) || p[3] != ' ') return 0;
+    p += 3;
     while (*p == ' ') ++p;
-    int value = 0;
-    for (int digits = 0; std::isdigit(static_cast<unsigned char>(*p)) && digits < 9; ++p, ++digits)
-        value = value * 10 + (*p - '0');
-    return value;
+    if (!IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[2])) return 0;
+    if (p[3] && p[3] != ' ' && p[3] != '\r' && p[3] != '\n') return 0;
+    return (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
 }
 
 const char* FindHeaderValue(const char* header, const char* name) {
-    size_t n = std::strlen(name);
-    for (const char* p = header; *p; ++p) {
-        size_t i = 0;
-        while (i < n && p[i] &&
-               std::tolower(static_cast<unsigned char>(p[i])) ==
-                   std::tolower(static_cast<unsigned char>(name[i])))
-            ++i;
-        if (i == n) {
-            const char* value = p + n;
-            while (*value == ' ') ++value;
+    if (!header || !name || !*name) return nullptr;
+    const size_t n = std::strlen(name);
+    // Each header line starts after a line feed; the status line is not one of them.
+    for (const char* line = std::strchr(header, '\n'); line; line = std::strchr(line, '\n')) {
+        ++line;
+        if (*line == '\r' || *line == '\n' || !*line) return nullptr;  // the blank line
+        if (SameLetters(line, name, n)) {
+            const char* value = line + n;
+            while (*value == ' ' || *value == '\t') ++value;
             return value;
         }
     }

@@ -4,6 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The scheme an absolute URL starts with ("scheme://"), compared without regard to case. A URL
+// without a scheme before its "//", or with a scheme this client does not speak, is not fetched.
+enum UrlScheme { kSchemeNone, kSchemeHttp, kSchemeHttps, kSchemeOther };
+UrlScheme ParseUrlScheme(const char* url);
+// The port a scheme's connections go to when the URL names none: 443 for https, else
+// httpPort.
+int DefaultPortOf(UrlScheme scheme, int httpPort);
+
 // The host part of an absolute URL: the text after the first "//" up to the first "/", carriage
 // return or the end, with any user information ("name:password@") left out. False when the URL
 // has no "//" or the host part does not fit hostSize bytes.
@@ -18,12 +26,15 @@ bool UrlWithoutUserInfo(const char* url, char* out, size_t outSize);
 // name, a name that does not fit, or a port that is not a number from 1 to 65535.
 bool SplitHostPort(const char* hostText, int defaultPort, char* name, size_t nameSize, int* port);
 
-// The status number after the protocol version: the decimal number at offset 9, leading spaces
-// allowed; 0 when there is none.
+// The three-digit status of a status line "HTTP/x.y NNN" (spaces between version and number
+// allowed; after the number a space, the line's end or the text's end). 0 when the line is not
+// of that form: a reply that is not HTTP has no status.
 int ParseStatusCode(const char* header);
 
-// The value of the first occurrence of name (searched case-insensitively anywhere in the header,
-// as "Content-Length:" or "Modified:"), leading spaces skipped; null when it is not there.
+// The value of the first header line whose name is name (with its colon, as "Content-Length:"),
+// compared without regard to case: only a whole name at the start of a line after the status
+// line counts, so "Location:" is not found in "Content-Location:". Leading spaces and tabs of the
+// value are skipped; null when no line has it before the blank line or the end.
 const char* FindHeaderValue(const char* header, const char* name);
 // Copies a header value up to the next carriage return, line feed or end, cut to fit.
 void CopyHeaderValue(const char* value, char* out, size_t outSize);

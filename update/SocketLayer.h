@@ -36,13 +36,12 @@ bool SockShutdownClose(SockHandle s);
 uint32_t SockTickCount();
 void SockSleep(int milliseconds);
 
-// Loads the roots that a server's certificate chain must lead to: the system certificate store
-// on Windows, the library's default paths elsewhere.
-bool LoadTrustedRoots(SSL_CTX* context);
-#ifdef _WIN32
-// For the Windows tests only; the program never calls it. One more root (DER-encoded) that
-// LoadTrustedRoots trusts besides the system store; an empty buffer removes it. Wine builds its
-// root store anew from the host's certificates on every open, so a test cannot add its own
-// authority there.
-void SetExtraTrustedRootForTests(const unsigned char* der, size_t size);
-#endif
+// Runs body(argument) on a detached thread of its own; false when no thread could be started.
+bool SockStartThread(void (*body)(void*), void* argument);
+
+// Makes the context verify the server when the handshake runs, against the host name set on the
+// connection (SSL_set1_host, or the address for a dotted address). On Windows the system's own
+// chain engine decides, with its SSL policy and the host name: the roots it trusts (those it
+// fetches on demand included), the certificates it distrusts and revocation, as the system's
+// other programs see them. Elsewhere the library's default trust paths.
+bool SetUpServerVerification(SSL_CTX* context);

@@ -5,12 +5,15 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <openssl/ssl.h>
 
@@ -23,6 +26,10 @@ int Fd(SockHandle s) {
 }  // namespace
 
 int SockCreateTcp(SockHandle* out) {
+    // The TLS library writes with write(), which raises SIGPIPE when the peer has gone; the
+    // client wants the error instead, as Winsock gives it.
+    static const bool ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)ignored;
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return SCR_FAILED;
     *out = static_cast<SockHandle>(fd);
@@ -101,7 +108,35 @@ void SockSleep(int milliseconds) {
     }
 }
 
-bool LoadTrustedRoots(SSL_CTX* context) {
-    return SSL_CTX_set_default_verify_paths(context) == 1;
+namespace {
+struct ThreadStart {
+    void (*body)(void*);
+    void* argument;
+};
+
+void* RunThread(void* start) {
+    ThreadStart copy = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    copy.body(copy.argument);
+    return nullptr;
+}
+}  // namespace
+
+bool SockStartThread(void (*body)(void*), void* argument) {
+    auto* start = new (std::nothrow) ThreadStart{body, argument};
+    if (!start) return false;
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, RunThread, start) != 0) {
+        delete start;
+        return false;
+    }
+    pthread_detach(thread);
+    return true;
+}
+
+bool SetUpServerVerification(SSL_CTX* context) {
+    if (SSL_CTX_set_default_verify_paths(context) != 1) return false;
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    return true;
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,11 @@ bool ParseVersionText(const char* text, int version[3]) {
         if (!ReadNumber(p, &version[i])) return false;
     }
     return true;
+}
+
+bool FormatVersion(const int version[3], char* out, size_t outSize) {
+    const int n = std::snprintf(out, outSize, "%d.%d.%d", version[0], version[1], version[2]);
+    return n > 0 && static_cast<size_t>(n) < outSize;
 }
 
 bool VersionDiffers(const int server[3], int major, int minor, int build) {

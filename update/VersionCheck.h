@@ -18,6 +18,8 @@ static_assert(offsetof(UpdateCheckRecord, lastCheck) == 264, "time of the last c
 static_assert(sizeof(UpdateCheckRecord) == 272, "(NRX)UpdateCheck is 272 bytes");
 
 constexpr int64_t kAutomaticCheckOff = -1;
+// A version file holds a few bytes; a longer answer is not one.
+constexpr int kMaxVersionTextBytes = 4096;
 constexpr int64_t kAutomaticCheckInterval = 86400;
 
 // Columns of the update check's status texts (string 61452).
@@ -35,6 +37,10 @@ enum UpdateStatusColumn {
 // space and with an optional sign; anything after the third number is ignored. False when fewer
 // than three are there. Numbers beyond the int range are clamped.
 bool ParseVersionText(const char* text, int version[3]);
+
+// The version as the update dialog shows it: the three numbers that were parsed, never the text
+// they came from. False when out is too small.
+bool FormatVersion(const int version[3], char* out, size_t outSize);
 
 // Any difference counts as a new version, an older one on the server included.
 bool VersionDiffers(const int server[3], int major, int minor, int build);

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shared/LocalHttpServer.h"
@@ -107,6 +110,46 @@ TEST(HttpClient, ReadsResponsesAsTheServerSendsThem) {
          HR_BAD_URL,
          nullptr},
         {"nothing at all", {}, false, HR_NOT_RECEIVED, nullptr},
+        {"a reply that is not HTTP",
+         {{"ICY 200 OK\r\n\r\n2.5.1", 0}},
+         false,
+         HR_BAD_STATUS,
+         nullptr},
+        {"a status line without a number",
+         {{"HTTP/1.0 OK\r\n\r\n2.5.1", 0}},
+         false,
+         HR_BAD_STATUS,
+         nullptr},
+        {"an interim reply",
+         {{"HTTP/1.1 100 Continue\r\n\r\n2.5.1", 0}},
+         false,
+         HR_NO_BODY,
+         nullptr},
+        {"no content",
+         {{"HTTP/1.0 204 No Content\r\nContent-Length: 0\r\n\r\n", 0}},
+         true,
+         HR_NO_BODY,
+         nullptr},
+        {"a part of the resource",
+         {{"HTTP/1.0 206 Partial Content\r\nContent-Length: 5\r\n\r\n2.5.1", 0}},
+         true,
+         HR_NO_BODY,
+         nullptr},
+        {"a length header whose name only ends like Content-Length",
+         {{"HTTP/1.0 200 OK\r\nX-Content-Length: 2\r\n\r\nhello", 0}},
+         false,
+         HR_OK,
+         "hello"},
+        {"a redirect whose only location is a Content-Location",
+         {{"HTTP/1.0 302 Found\r\nContent-Location: http://127.0.0.1:1/x\r\n\r\n", 0}},
+         false,
+         HR_NO_LOCATION,
+         nullptr},
+        {"a location of another scheme",
+         {{"HTTP/1.0 302 Found\r\nLocation: ftp://127.0.0.1/v.txt\r\n\r\n", 0}},
+         false,
+         HR_BAD_URL,
+         nullptr},
     };
     for (const ResponseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +243,24 @@ TEST(HttpClient, FollowsARedirectToTheUrlInLocation) {
               "GET " + server.Url("/final") + " HTTP/1.0");
 }
 
+TEST(HttpClient, HttpsThroughAProxyGoesThroughATunnelToPort443) {
+    for (bool useConnect : {false, true}) {
+        SCOPED_TRACE(useConnect ? "tunnel asked for" : "no tunnel asked for");
+        // The proxy accepts the tunnel and then hangs up, so no handshake can follow.
+        LocalHttpServer proxy(
+            [](ServerConnection& connection, int) { connection.Send("HTTP/1.0 200 OK\r\n\r\n"); });
+        CHttpRequest request;
+        std::strcpy(request.proxyHost, "127.0.0.1");
+        request.proxyPort = proxy.Port();
+        request.useConnect = useConnect;
+        EXPECT_EQ(
+            request.Get("https://update.example/v.txt", false, nullptr, nullptr, nullptr, 0, false),
+            HR_NO_CONNECTION);
+        ASSERT_EQ(proxy.Requests().size(), 1u);
+        EXPECT_EQ(proxy.Requests()[0], "CONNECT update.example:443 HTTP/1.0\r\n\r\n");
+    }
+}
+
 TEST(HttpClient, UnreachableHostAndBadUrls) {
     CHttpRequest request;
     const std::string closed =
@@ -212,6 +273,8 @@ TEST(HttpClient, UnreachableHostAndBadUrls) {
               HR_NO_CONNECTION);
     const std::string tooLong = "http://127.0.0.1/" + std::string(1100, 'a');
     EXPECT_EQ(request.Get(tooLong.c_str(), false, nullptr, nullptr, nullptr, 0, false), HR_BAD_URL);
+    for (const char* url : {"ftp://127.0.0.1/v.txt", "//127.0.0.1/v.txt", "file://c:/v.txt"})
+        EXPECT_EQ(request.Get(url, false, nullptr, nullptr, nullptr, 0, false), HR_BAD_URL) << url;
 }
 
 TEST(HttpClient, SilenceEndsWithTheInactivityTimeOut) {
@@ -332,6 +395,75 @@ TEST(HttpClient, SlowDripEndsAtTheOperationTimeLimit) {
     EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
               HR_NOT_RECEIVED);
     EXPECT_LT(request.Response().size(), static_cast<size_t>(CHttpRequest::kMaxHeaderBytes));
+}
+
+TEST(HttpClient, OneDeadlineEndsTheWholeRequestWithItsRedirects) {
+    LocalHttpServer* self = nullptr;
+    LocalHttpServer server([&self](ServerConnection& connection, int index) {
+        // Each answer is quick enough for every per-operation limit; only their sum is too slow.
+        connection.Pause(150);
+        if (index < 4)
+            connection.Send("HTTP/1.0 302 Found\r\nLocation: " + self->Url("/next") + "\r\n\r\n");
+        else
+            connection.Send(HttpResponse("200 OK", "Content-Length: 5\r\n", "2.5.1"));
+    });
+    self = &server;
+    CHttpRequest request;
+    request.deadlineMs = 400;
+    EXPECT_EQ(request.Get(server.Url("/").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+              HR_DEADLINE);
+    EXPECT_LT(server.Connections(), 5);
+    EXPECT_FALSE(request.Socket().IsConnected());
+}
+
+namespace {
+// A name lookup that hangs as a resolver without an answering name server does, until the test
+// lets it go (or, should the client wait for it, for far longer than any deadline here).
+std::atomic<bool> g_releaseLookup{false};
+std::atomic<int> g_lookupsStarted{0};
+std::atomic<int> g_lookupsEnded{0};
+std::atomic<bool> g_cancelOnLookup{false};
+bool HangingLookup(const char*, uint32_t*) {
+    ++g_lookupsStarted;
+    if (g_cancelOnLookup) g_cancel = 1;
+    for (int i = 0; i < 3000 && !g_releaseLookup; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ++g_lookupsEnded;
+    return false;
+}
+}  // namespace
+
+TEST(HttpClient, HangingNameLookupHoldsUpNeitherCancelNorDeadline) {
+    struct Case {
+        const char* name;
+        bool cancel;
+        int result;
+    } cases[] = {
+        {"deadline", false, HR_DEADLINE},
+        {"cancel", true, HR_NO_CONNECTION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_releaseLookup = false;
+        g_lookupsStarted = 0;
+        g_lookupsEnded = 0;
+        g_cancelOnLookup = c.cancel;
+        g_cancel = 0;
+        CHttpRequest request;
+        request.SetCancelFlag(&g_cancel);
+        request.deadlineMs = c.cancel ? CHttpRequest::kDeadlineMs : 300;
+        request.Socket().resolver = HangingLookup;
+        EXPECT_EQ(request.Get("http://unanswered.example/v.txt", false, nullptr, nullptr, nullptr,
+                              0, false),
+                  c.result);
+        // The request gave up while the lookup still hung.
+        EXPECT_EQ(g_lookupsEnded.load(), 0);
+        g_releaseLookup = true;
+        for (int i = 0; i < 500 && g_lookupsEnded.load() < 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(g_lookupsStarted.load(), 1);
+        EXPECT_EQ(g_lookupsEnded.load(), 1);
+    }
 }
 
 TEST(Sock, ReceiveUntilHandsBackTheBytesAfterTheDelimiter) {

@@ -70,26 +70,66 @@ TEST(HttpText, UrlPartsLeaveUserInformationOut) {
     EXPECT_FALSE(UrlWithoutUserInfo("http://example.com/", small, sizeof(small)));
 }
 
-TEST(HttpText, StatusCodeIsTheNumberAfterTheVersion) {
+TEST(HttpText, StatusCodeOnlyFromAnHttpStatusLine) {
     struct Case {
         const char* header;
         int status;
     } cases[] = {
         {"HTTP/1.0 200 OK\r\n", 200},
         {"HTTP/1.1   302 Found", 302},
+        {"HTTP/1.0 204\r\n", 204},
+        {"HTTP/1.0 404", 404},
         {"HTTP/1.0 abc", 0},
         {"HTTP/1.0", 0},
         {"", 0},
-        {"HTTP/1.0 99999999999999", 999999999},
+        {"HTTP/1.0 99999999999999", 0},
+        {"HTTP/1.0 20 OK", 0},
+        {"HTTP/1.0 200OK", 0},
+        {"HTTP/1.0 -200 OK", 0},
+        {"ICY 200 OK\r\n", 0},
+        {"xxxxxxxxx200 OK\r\n", 0},
+        {"http/1.0 200 OK\r\n", 0},
+        {"HTTP/10 200 OK\r\n", 0},
+        {"HTTP/1.0\r\n200 OK\r\n", 0},
+        {" HTTP/1.0 200 OK\r\n", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseStatusCode(c.header), c.status) << c.header;
+    EXPECT_EQ(ParseStatusCode(nullptr), 0);
+}
+
+TEST(HttpText, SchemeDecidesTlsAndTheDefaultPort) {
+    struct Case {
+        const char* url;
+        UrlScheme scheme;
+        int port;
+    } cases[] = {
+        {"http://host/v.txt", kSchemeHttp, 80},
+        {"HTTP://host/v.txt", kSchemeHttp, 80},
+        {"https://host/v.txt", kSchemeHttps, 443},
+        {"hTtPs://host:8443/v.txt", kSchemeHttps, 443},
+        {"ftp://host/v.txt", kSchemeOther, 80},
+        {"httpss://host/", kSchemeOther, 80},
+        {"//host/v.txt", kSchemeNone, 80},
+        {"host/https://x", kSchemeNone, 80},
+        {"https:/host", kSchemeNone, 80},
+        {"https//host", kSchemeNone, 80},
+        {" https://host", kSchemeNone, 80},
+        {"1https://host", kSchemeNone, 80},
+        {"", kSchemeNone, 80},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseUrlScheme(c.url), c.scheme) << c.url;
+        EXPECT_EQ(DefaultPortOf(ParseUrlScheme(c.url), 80), c.port) << c.url;
+    }
+    EXPECT_EQ(ParseUrlScheme(nullptr), kSchemeNone);
+    EXPECT_EQ(DefaultPortOf(kSchemeHttp, 8080), 8080);
 }
 
 TEST(HttpText, HeaderSearchIgnoresCaseAndLeadingSpaces) {
     const char* header =
         "HTTP/1.0 200 OK\r\nlast-modified:   Tue, 15 Nov 1994 08:12:31 GMT\r\ncontent-LENGTH: "
         "12\r\n\r\n";
-    const char* date = FindHeaderValue(header, "Modified:");
+    const char* date = FindHeaderValue(header, "Last-Modified:");
     ASSERT_NE(date, nullptr);
     char copy[64];
     CopyHeaderValue(date, copy, sizeof(copy));
@@ -100,6 +140,47 @@ TEST(HttpText, HeaderSearchIgnoresCaseAndLeadingSpaces) {
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(std::string(length, 2), "12");
     EXPECT_EQ(FindHeaderValue(header, "Location:"), nullptr);
+}
+
+TEST(HttpText, HeaderNameCountsOnlyWholeAtTheStartOfALine) {
+    struct Case {
+        const char* what;
+        const char* header;
+        const char* value;  // of "Location:"; null: not found
+    } cases[] = {
+        {"the name inside a longer name",
+         "HTTP/1.0 302 Found\r\nContent-Location: http://a/\r\n\r\n", nullptr},
+        {"a prefixed name", "HTTP/1.0 302 Found\r\nX-Location: http://a/\r\n\r\n", nullptr},
+        {"in the status line", "HTTP/1.0 302 Location: http://a/\r\n\r\n", nullptr},
+        {"inside another header's value",
+         "HTTP/1.0 302 Found\r\nX-Note: Location: http://a/\r\n\r\n", nullptr},
+        {"a continuation line", "HTTP/1.0 302 Found\r\nX-Note: a\r\n Location: http://a/\r\n\r\n",
+         nullptr},
+        {"after the blank line", "HTTP/1.0 302 Found\r\n\r\nLocation: http://a/\r\n", nullptr},
+        {"after a bare carriage return", "HTTP/1.0 302 Found\r\nX: y\rLocation: http://a/\r\n\r\n",
+         nullptr},
+        {"the real line after a look-alike",
+         "HTTP/1.0 302 Found\r\nContent-Location: http://a/\r\nLOCATION:\t http://b/\r\n\r\n",
+         "http://b/"},
+        {"lines ended by line feeds alone", "HTTP/1.0 302 Found\nLocation: http://c/\n\n",
+         "http://c/"},
+        {"empty value", "HTTP/1.0 302 Found\r\nLocation:\r\n\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* found = FindHeaderValue(c.header, "Location:");
+        if (!c.value) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        char copy[64];
+        CopyHeaderValue(found, copy, sizeof(copy));
+        EXPECT_STREQ(copy, c.value);
+    }
+    EXPECT_EQ(FindHeaderValue("HTTP/1.0 200 OK\r\nX-Content-Length: 2\r\n\r\n", "Content-Length:"),
+              nullptr);
+    EXPECT_EQ(FindHeaderValue("HTTP/1.0 200 OK\r\nLast-Modified: x\r\n\r\n", "Modified:"), nullptr);
 }
 
 TEST(HttpText, ContentLengthOnlyTrustsPlainNumbersWithinTheLimit) {

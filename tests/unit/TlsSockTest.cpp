@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/shared/LocalHttpServer.h"
+#include "update/CHttpRequest.h"
 #include "update/CSock.h"
 
 namespace {
@@ -60,23 +61,39 @@ class TestPki {
 };
 
 // openssl s_server on the loopback interface for one connection; ended by its id at the end.
+// Without an answer it answers any GET with its status page; with one it sends those bytes once
+// the handshake is done (it reads them from its input, which stays open until the end).
 class TlsServer {
   public:
-    TlsServer(const std::string& cert, const std::string& key) {
+    TlsServer(const std::string& cert, const std::string& key, const std::string& answer = "") {
         port_ = pwtest::UnusedLoopbackPort();
         int out[2];
+        int in[2];
         if (pipe(out) != 0) return;
+        if (pipe(in) != 0) {
+            close(out[0]);
+            close(out[1]);
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
+            dup2(in[0], 0);
             close(out[0]);
             close(out[1]);
+            close(in[0]);
+            close(in[1]);
             const std::string accept = "127.0.0.1:" + std::to_string(port_);
             execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert",
-                   cert.c_str(), "-key", key.c_str(), "-www", "-naccept", "1", nullptr);
+                   cert.c_str(), "-key", key.c_str(), answer.empty() ? "-www" : "-ign_eof",
+                   "-naccept", "1", nullptr);
             _exit(127);
         }
         close(out[1]);
+        close(in[0]);
+        in_ = in[1];
+        if (!answer.empty() && write(in_, answer.data(), answer.size()) != (ssize_t)answer.size())
+            return;
         // Ready once it says so; the wait is bounded.
         std::string said;
         pollfd p = {out[0], POLLIN, 0};
@@ -96,6 +113,7 @@ class TlsServer {
             waitpid(pid_, nullptr, 0);
         }
         if (out_ >= 0) close(out_);
+        if (in_ >= 0) close(in_);
     }
     bool Ready() const { return ready_; }
     int Port() const { return port_; }
@@ -103,6 +121,7 @@ class TlsServer {
   private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
     int port_ = 0;
     bool ready_ = false;
 };
@@ -157,4 +176,33 @@ TEST_F(TlsSock, RefusesAServerThatCannotProveItIsTheHost) {
         EXPECT_EQ(sock.Connect(c.host, server.Port(), true, 10), SR_TLS);
         EXPECT_FALSE(sock.IsConnected());
     }
+}
+
+TEST_F(TlsSock, HttpsUrlIsFetchedOverTlsFromThePortItNames) {
+    TlsServer server(pki_->File("localhost.pem"), pki_->File("localhost.key"),
+                     "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n2.5.1");
+    ASSERT_TRUE(server.Ready());
+    CHttpRequest request;
+    const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/v.txt";
+    ASSERT_EQ(request.Get(url.c_str(), false, nullptr, nullptr, nullptr, 0, false), HR_OK);
+    EXPECT_EQ(std::string(request.Response().begin(), request.Response().end()), "2.5.1");
+}
+
+TEST_F(TlsSock, HttpsIsNeverRedirectedToPlainText) {
+    pwtest::LocalHttpServer plain([](pwtest::ServerConnection& connection, int) {
+        connection.Send(pwtest::HttpResponse("200 OK", "Content-Length: 5\r\n", "2.5.1"));
+    });
+    for (const std::string& location :
+         {plain.Url("/v.txt"),
+          std::string("HTTP://localhost:") + std::to_string(plain.Port()) + "/v.txt"}) {
+        SCOPED_TRACE(location);
+        TlsServer server(pki_->File("localhost.pem"), pki_->File("localhost.key"),
+                         "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n");
+        ASSERT_TRUE(server.Ready());
+        CHttpRequest request;
+        const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/v.txt";
+        EXPECT_EQ(request.Get(url.c_str(), false, nullptr, nullptr, nullptr, 0, false),
+                  HR_INSECURE_REDIRECT);
+    }
+    EXPECT_EQ(plain.Connections(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "resources/resource.h"
 #include "tests/shared/LocalHttpServer.h"
 #include "tests/win/support/TestSupport.h"
+#include "tests/win/support/TlsTestServer.h"
 #include "update/VersionCheck.h"
 #include "update/win32/Hyperlink.h"
 #include "update/win32/InfoDialog.h"
@@ -28,8 +30,9 @@ using namespace pwtest;
 
 namespace {
 
-// What the server does with the next requests.
-enum ServerMode { kServe, kRedirectToClosedPort, kHangUp, kStall };
+// What the server does with the next requests. kRedirect sends the client to the address given
+// as the body.
+enum ServerMode { kServe, kRedirectToClosedPort, kHangUp, kStall, kWithoutStatusLine, kRedirect };
 std::atomic<int> g_mode{kServe};
 std::mutex g_servedLock;
 std::string g_served;
@@ -38,6 +41,11 @@ void Serve(ServerMode mode, const std::string& body = "") {
     std::lock_guard<std::mutex> guard(g_servedLock);
     g_mode = mode;
     g_served = body;
+}
+
+std::string VersionAnswer(const std::string& version) {
+    return HttpResponse("200 OK", "Content-Length: " + std::to_string(version.size()) + "\r\n",
+                        version);
 }
 
 LocalHttpServer& Server() {
@@ -50,8 +58,13 @@ LocalHttpServer& Server() {
             }
             switch (g_mode.load()) {
                 case kServe:
-                    connection.Send(HttpResponse(
-                        "200 OK", "Content-Length: " + std::to_string(body.size()) + "\r\n", body));
+                    connection.Send(VersionAnswer(body));
+                    break;
+                case kWithoutStatusLine:
+                    connection.Send(body + "\r\n\r\n" + body);
+                    break;
+                case kRedirect:
+                    connection.Send("HTTP/1.0 302 Found\r\nLocation: " + body + "\r\n\r\n");
                     break;
                 case kRedirectToClosedPort:
                     connection.Send("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
@@ -151,6 +164,21 @@ class ModalDialog {
     std::thread thread_;
 };
 
+void OpenUpdateDialogOnDemand() {
+    DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc, 1);
+}
+
+// The update dialog of a check on demand, once the check has ended, with the status expected;
+// null when no dialog came.
+HWND FinishedUpdateDialog(const char* status) {
+    if (!WaitFor([] { return UpdateDialog() != nullptr; })) return nullptr;
+    HWND dialog = UpdateDialog();
+    EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == status; }))
+        << ItemText(dialog, IDC_UPDATE_STATUS);
+    EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    return dialog;
+}
+
 class UpdateCheck : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -181,7 +209,13 @@ TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
         bool recordWritten;
     } cases[] = {
         {"newer version", kServe, "2.5.1", "New version available", "2.5.1", true, true},
-        {"older version", kServe, "0.0.9\r\n", "New version available", "0.0.9\r\n", true, true},
+        {"older version", kServe, "0.0.9\r\n", "New version available", "0.0.9", true, true},
+        {"text after the version", kServe, "2.5.1 <b>Run setup.exe from evil.example now</b>",
+         "New version available", "2.5.1", true, true},
+        {"more than a version file holds", kServe, "2.5.1" + std::string(kMaxVersionTextBytes, ' '),
+         "Version download error", "", false, false},
+        {"a reply without a status line", kWithoutStatusLine, "2.5.1", "Version download error", "",
+         false, false},
         {"same version", kServe, OwnVersion(), "No update available", OwnVersion(), false, true},
         {"two numbers", kServe, "2.5", "Version format error", "", false, false},
         {"unreachable host", kRedirectToClosedPort, "", "Version download error", "", false, false},
@@ -191,15 +225,9 @@ TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
         SCOPED_TRACE(c.name);
         DeleteFileA(RecordPath().c_str());
         Serve(c.mode, c.body);
-        ModalDialog run([] {
-            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
-                            1);
-        });
-        ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
-        HWND dialog = UpdateDialog();
-        EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == c.status; }))
-            << ItemText(dialog, IDC_UPDATE_STATUS);
-        EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+        ModalDialog run(OpenUpdateDialogOnDemand);
+        HWND dialog = FinishedUpdateDialog(c.status);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE, c.updateEnabled);
         if (c.updateEnabled) {
@@ -222,10 +250,7 @@ TEST_F(UpdateCheck, CancelEndsADownloadThatStalls) {
     Serve(kStall);
     const size_t before = Server().Requests().size();
     {
-        ModalDialog run([] {
-            DialogBoxParamA(g_app.Instance(), MAKEINTRESOURCEA(IDD_UPDATE), nullptr, UpdateDlgProc,
-                            1);
-        });
+        ModalDialog run(OpenUpdateDialogOnDemand);
         ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
         HWND dialog = UpdateDialog();
         ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() > before; }));
@@ -294,6 +319,82 @@ TEST_F(UpdateCheck, FailedAutomaticCheckShowsNothingAndStoresNothing) {
     UpdateCheckRecord record;
     ASSERT_TRUE(ReadRecord(&record));
     EXPECT_EQ(record.lastCheck, 1000);
+}
+
+TEST_F(UpdateCheck, AutomaticCheckEndsAtItsDeadline) {
+    // The server sends a little and then holds the connection, each pause within the client's
+    // inactivity time-out; only the deadline ends the check.
+    SetUpdateCheckDeadline(500);
+    Serve(kStall);
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    const size_t before = Server().Requests().size();
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() > before; }));
+    EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }, 15000));
+    SetUpdateCheckDeadline(0);
+    EXPECT_EQ(UpdateDialog(), nullptr);
+    UpdateCheckRecord record;
+    ASSERT_TRUE(ReadRecord(&record));
+    EXPECT_EQ(record.lastCheck, 1000);
+}
+
+namespace {
+// The test authority and the server's certificate, made once for the process.
+struct TestPki {
+    Identity authority, localhost;
+    bool made = false;
+};
+TestPki& Pki() {
+    static TestPki* pki = [] {
+        auto* made = new TestPki();
+        made->made = MakeIdentity(&made->authority, "Panewright-Update-Test-CA", true, nullptr) &&
+                     MakeIdentity(&made->localhost, "localhost", false, &made->authority);
+        return made;
+    }();
+    return *pki;
+}
+}  // namespace
+
+TEST_F(UpdateCheck, OnDemandCheckOverHttps) {
+    ASSERT_TRUE(Pki().made);
+    // The plain address of the installation record sends the client on to the https server.
+    TlsTestServer secure(Pki().localhost, "");
+    ASSERT_NE(secure.Port(), 0);
+    LocalHttpServer plainTarget(
+        [](ServerConnection& connection, int) { connection.Send(VersionAnswer("2.5.1")); });
+    struct Case {
+        const char* name;
+        bool trusted;
+        std::string answer;
+        const char* status;
+        const char* available;
+    } cases[] = {
+        {"server of a trusted authority", true, VersionAnswer("2.5.1"), "New version available",
+         "2.5.1"},
+        {"server of an authority the system does not trust", false, VersionAnswer("2.5.1"),
+         "Version download error", ""},
+        {"https sending the client to plain http", true,
+         "HTTP/1.0 302 Found\r\nLocation: " + plainTarget.Url("/version.txt") + "\r\n\r\n",
+         "Version download error", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SystemStoreCertificate> root;
+        if (c.trusted) {
+            root.reset(new SystemStoreCertificate("Root", Pki().authority.cert));
+            ASSERT_TRUE(root->Ok());
+        }
+        secure.SetAnswer(c.answer);
+        Serve(kRedirect, secure.Url("/version.txt"));
+        const int served = secure.Served();
+        ModalDialog run(OpenUpdateDialogOnDemand);
+        HWND dialog = FinishedUpdateDialog(c.status);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
+        EXPECT_EQ(secure.Served(), served + 1);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    EXPECT_EQ(plainTarget.Connections(), 0);
 }
 
 namespace {
@@ -466,22 +567,40 @@ TEST_F(UpdateCheck, InformationDialogBacksUpAndResetsTheData) {
 }
 
 TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
+    ASSERT_TRUE(Pki().made);
+    // The program is another process: it trusts the test authority through the user's root
+    // store, as it would trust the maker's.
+    SystemStoreCertificate root("Root", Pki().authority.cert);
+    ASSERT_TRUE(root.Ok());
+    TlsTestServer secure(Pki().localhost, VersionAnswer("2.5.1"), 5 * 60 * 1000);
+    ASSERT_NE(secure.Port(), 0);
     Serve(kServe, "2.5.1");
-    ProgramUnderTest program;
-    program.versionFileUrl = Server().Url("/version.txt");
-    ASSERT_TRUE(program.Start());
-    HWND dialog = WaitForWindow("#32770", "Panewright Update Check", program.Process().Id(), 60000);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(
-        WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
-    EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), "2.5.1");
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
-    std::string bytes;
-    const std::string path = program.DataFolder().File("(NRX)UpdateCheck.nxp");
-    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, &bytes) && bytes.size() == 272; }));
-    EXPECT_STREQ(bytes.c_str(), "2.5.1");
-    ASSERT_EQ(Server().Requests().size() > 0, true);
-    EXPECT_EQ(Server().Requests().back(),
-              "GET " + program.versionFileUrl +
-                  " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(Server().Port()) + "\r\n\r\n");
+    for (bool https : {false, true}) {
+        SCOPED_TRACE(https ? "https address" : "http address");
+        const size_t plainRequests = Server().Requests().size();
+        const int secureServed = secure.Served();
+        ProgramUnderTest program;
+        program.versionFileUrl = https ? secure.Url("/version.txt") : Server().Url("/version.txt");
+        ASSERT_TRUE(program.Start());
+        HWND dialog =
+            WaitForWindow("#32770", "Panewright Update Check", program.Process().Id(), 60000);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(WaitFor(
+            [&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
+        EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), "2.5.1");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        std::string bytes;
+        const std::string path = program.DataFolder().File("(NRX)UpdateCheck.nxp");
+        ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, &bytes) && bytes.size() == 272; }));
+        EXPECT_STREQ(bytes.c_str(), "2.5.1");
+        if (https) {
+            EXPECT_EQ(secure.Served(), secureServed + 1);
+            EXPECT_EQ(Server().Requests().size(), plainRequests);
+        } else {
+            ASSERT_EQ(Server().Requests().size(), plainRequests + 1);
+            EXPECT_EQ(Server().Requests().back(), "GET " + program.versionFileUrl +
+                                                      " HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                                      std::to_string(Server().Port()) + "\r\n\r\n");
+        }
+    }
 }

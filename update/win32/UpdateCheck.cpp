@@ -27,6 +27,7 @@ constexpr int kProductStrings = 61445;
 std::atomic<HWND> g_updateDialog{nullptr};
 CancelFlag g_cancel{0};
 std::atomic<uint8_t> g_running{0};
+std::atomic<uint32_t> g_deadlineMs{0};
 
 // The record is read and written by the worker and by the information dialog.
 std::mutex g_recordLock;
@@ -127,6 +128,10 @@ HWND UpdateDialog() {
     return g_updateDialog.load();
 }
 
+void SetUpdateCheckDeadline(uint32_t milliseconds) {
+    g_deadlineMs = milliseconds;
+}
+
 bool UpdateCheckRunning() {
     return g_running.load() != 0;
 }
@@ -176,6 +181,8 @@ unsigned __stdcall UpdateCheckThread(void*) {
     {
         CHttpRequest request;
         request.SetCancelFlag(&g_cancel);
+        request.maxBodyBytes = kMaxVersionTextBytes;
+        if (uint32_t deadline = g_deadlineMs.load()) request.deadlineMs = deadline;
         int result = request.Get(g_app.Installation().versionFileUrl, false, nullptr, nullptr,
                                  nullptr, 0, false);
         if (result != HR_OK) {
@@ -185,7 +192,8 @@ unsigned __stdcall UpdateCheckThread(void*) {
             body.push_back(0);
             const char* text = body.data();
             int server[3];
-            if (!ParseVersionText(text, server)) {
+            char shown[40];
+            if (!ParseVersionText(text, server) || !FormatVersion(server, shown, sizeof(shown))) {
                 failure = US_FORMAT_ERROR;
             } else if (!g_cancel.load()) {
                 bool show = true;
@@ -203,7 +211,7 @@ unsigned __stdcall UpdateCheckThread(void*) {
                         }
                     }
                     if (show) {
-                        SetAvailable(text);
+                        SetAvailable(shown);
                         SetStatus(US_NEW_VERSION);
                         if (HWND dialog = g_updateDialog.load()) {
                             // The button starts disabled, so the focus began elsewhere (on
@@ -216,7 +224,7 @@ unsigned __stdcall UpdateCheckThread(void*) {
                         }
                     }
                 } else if (g_updateDialog.load()) {
-                    SetAvailable(text);
+                    SetAvailable(shown);
                     SetStatus(US_NO_UPDATE);
                 }
                 {

@@ -22,6 +22,10 @@ void LoadUpdateRecord();
 // Applies the information dialog's check box and writes the record file.
 void StoreAutomaticCheckBox(bool checked);
 
+// The longest one check's download may take, name lookup and redirects included; 0 restores the
+// client's own deadline. For the tests.
+void SetUpdateCheckDeadline(uint32_t milliseconds);
+
 // The update dialog while it is shown, else null; whether a check thread runs.
 HWND UpdateDialog();
 bool UpdateCheckRunning();
