@@ -138,7 +138,8 @@ int ListWorkAreas(PwRect* areas, int max) {
         enumerate(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&list));
     if (list.count == 0 && max > 0) {
         RECT r;
-        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0)) areas[list.count++] = {r.left, r.top, r.right, r.bottom};
+        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0))
+            areas[list.count++] = {r.left, r.top, r.right, r.bottom};
     }
     return list.count;
 }

@@ -68,7 +68,8 @@ TEST(ScaleBetweenMonitors, RoundsHalfUp) {
 // Scaled from the old monitor's origin to the new one's: a window of an undocked monitor lands on
 // the monitor that took its place, not as far from the origin as the scale factors push it.
 TEST(ScaleBetweenMonitors, KeepsThePlaceWithinTheMonitor) {
-    PwRect r = ScaleBetweenMonitors({1400, 100, 1800, 400}, {1280, 0, 2304, 768}, {0, 0, 1280, 1024});
+    PwRect r =
+        ScaleBetweenMonitors({1400, 100, 1800, 400}, {1280, 0, 2304, 768}, {0, 0, 1280, 1024});
     EXPECT_EQ(r.left, 150);
     EXPECT_EQ(r.top, 133);
     EXPECT_EQ(r.right - r.left, 500);
@@ -104,8 +105,10 @@ TEST(ReachablePlace, KeepsWhatAMonitorShowsAndBringsBackTheRest) {
         {{1180, 100, 1480, 400}, 2, {1180, 100, 1480, 400}, "caption split over two monitors"},
         {{1400, 800, 1800, 1000}, 2, {1400, 568, 1800, 768},
          "below the shorter monitor: onto the one with the smaller gap"},
-        {{1270, 100, 1300, 200}, 1, {1250, 100, 1280, 200}, "a narrow window needs its whole width"},
-        {{-5000, -5000, -4000, -4000}, 2, {0, 0, 1000, 984}, "far away: the nearest corner's monitor"},
+        {{1270, 100, 1300, 200}, 1, {1250, 100, 1280, 200},
+         "a narrow window needs its whole width"},
+        {{-5000, -5000, -4000, -4000}, 2, {0, 0, 1000, 984},
+         "far away: the nearest corner's monitor"},
     };
     for (const Case& c : cases) {
         PwRect r = ReachablePlace(c.target, kDesk, c.areas, kCaption);

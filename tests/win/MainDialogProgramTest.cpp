@@ -152,7 +152,8 @@ TEST_F(MainDialogProgram, ClosingEachDialogLeavesTheProgramAnswering) {
         WPARAM button;
         const char* name;
         WPARAM close;
-    } opened[] = {{3, "Options", IDCANCEL}, {1058, "Profile Trigger", IDCANCEL}, {4, "About", IDOK}};
+    } opened[] = {
+        {3, "Options", IDCANCEL}, {1058, "Profile Trigger", IDCANCEL}, {4, "About", IDOK}};
     for (const auto& o : opened) {
         PostMessageA(dialog, WM_COMMAND, o.button, 0);
         HWND owned = nullptr;
