@@ -153,6 +153,14 @@ target_link_libraries(PlacementBench PRIVATE pw_core user32 advapi32 shell32)
 target_compile_definitions(PlacementBench PRIVATE
   PW_DIST_DIR="${PW_TEST_DIST_WIN}"
   PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
+add_executable(QuitBench ${CMAKE_SOURCE_DIR}/tests/programs/QuitBench.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
+add_dependencies(QuitBench Panewright)
+target_link_options(QuitBench PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(QuitBench PRIVATE pw_core user32 advapi32 shell32)
+target_compile_definitions(QuitBench PRIVATE
+  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
+  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
 # The hook benchmark starts the program under test too (its row "Panewright as shipped").
 add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp
                          ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)

@@ -15,6 +15,16 @@ namespace {
 
 constexpr DWORD kDelayPollMs = 10;
 
+// A window held back as hidden is looked at by a thread of its own, often, for a short while
+// after it was reported: a program just started shows its first window right after making it,
+// before its thread knows of the hooks that would report the show. Later shows are left to the
+// hooks and to the held list's slower poll. The threads are few at any time; a window beyond
+// them waits for that poll.
+constexpr DWORD kFirstLookMs = 250;
+constexpr DWORD kFirstLookPollMs = 1;
+constexpr LONG kMaxFirstLooks = 8;
+LONG volatile g_firstLooks;
+
 // Owned and freed by its thread; shares nothing with the user-interface thread.
 struct DelayRequest {
     char caption[kCaptionSize];
@@ -56,6 +66,27 @@ DWORD WINAPI DelayThreadProc(void* parameter) noexcept {
     return 0;
 }
 
+struct FirstLookRequest {
+    HWND window;
+    HWND mainWindow;
+    DWORD startTick;
+};
+
+DWORD WINAPI FirstLookThreadProc(void* parameter) noexcept {
+    FirstLookRequest* request = static_cast<FirstLookRequest*>(parameter);
+    while (IsWindow(request->window) && GetTickCount() - request->startTick < kFirstLookMs) {
+        if (IsWindowVisible(request->window)) {
+            PostMessageA(request->mainWindow, HM_WINDOWSHOWN, 0,
+                         reinterpret_cast<LPARAM>(request->window));
+            break;
+        }
+        Sleep(kFirstLookPollMs);
+    }
+    delete request;
+    InterlockedDecrement(&g_firstLooks);
+    return 0;
+}
+
 DWORD WINAPI ExecuteThreadProc(void* parameter) noexcept {
     ExecuteRequest* request = static_cast<ExecuteRequest*>(parameter);
     char command[kCommandSize];
@@ -74,12 +105,13 @@ DWORD WINAPI ExecuteThreadProc(void* parameter) noexcept {
 }
 
 template <typename Request>
-void StartThread(LPTHREAD_START_ROUTINE procedure, Request* request) {
+bool StartThread(LPTHREAD_START_ROUTINE procedure, Request* request) {
     HANDLE thread = CreateThread(nullptr, 0, procedure, request, 0, nullptr);
     if (thread)
         CloseHandle(thread);
     else
         delete request;
+    return thread != nullptr;
 }
 
 }  // namespace
@@ -107,4 +139,13 @@ void StartExecuteThread(HWND window, const WindowEntry& entry) {
     request->startTick = GetTickCount();
     request->window = window;
     StartThread(ExecuteThreadProc, request);
+}
+
+void StartFirstLook(HWND window) {
+    if (InterlockedIncrement(&g_firstLooks) <= kMaxFirstLooks) {
+        FirstLookRequest* request =
+            new (std::nothrow) FirstLookRequest{window, g_mainWindow, GetTickCount()};
+        if (request && StartThread(FirstLookThreadProc, request)) return;
+    }
+    InterlockedDecrement(&g_firstLooks);
 }

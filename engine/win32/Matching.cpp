@@ -34,9 +34,12 @@ void FinishWindow() {
 //
 // The show itself is reported by the hooks, the helper's for 64-bit programs alike: the
 // call-window hook reports the WM_WINDOWPOSCHANGED of the show as a move, the call-window-return
-// hook reports it as HM_WINDOWSHOWN. Those reports come only from threads whose hooks are already
-// set, and a thread that shows its first window at once may show it before, and the shell hook
-// alone says nothing about a show; so the held list is also polled, only while it holds a window.
+// hook and the hook set's show and focus events report it as HM_WINDOWSHOWN. The hooks report
+// only for threads that already know of them, and a window shown without being activated gives
+// no focus event (Wine sends no show event), nor does a thread's first window (Wine sends the
+// focus event only when the focus moves from another window). So a newly held window is looked
+// at often for a short while (StartFirstLook), and the held list is polled while it holds a
+// window.
 constexpr DWORD kHiddenWaitMs = 10000;
 constexpr UINT kHiddenPollMs = 50;
 constexpr int kMaxHiddenWindows = 128;
@@ -91,6 +94,7 @@ void HoldHiddenWindow(HWND window) {
         if (!IsWindow(g_hidden[i].window) || Expired(g_hidden[i], now)) DropHeldWindow(i);
     if (g_hiddenCount == kMaxHiddenWindows) DropHeldWindow(0);  // the oldest report gives way
     g_hidden[g_hiddenCount++] = {window, now};
+    StartFirstLook(window);
     if (!g_hiddenTimer)
         g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
 }

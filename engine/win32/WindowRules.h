@@ -53,3 +53,5 @@ void WriteExplorerView(HWND window, const WindowEntry& entry);
 // HM_WINDOWCREATED with a replay mark; the execute thread runs the entry's command.
 void StartDelayThread(HWND window, const WindowEntry& entry, int32_t timeoutMs, int templateIndex);
 void StartExecuteThread(HWND window, const WindowEntry& entry);
+// Reports the show of a window held back as hidden (HM_WINDOWSHOWN) if it comes soon.
+void StartFirstLook(HWND window);

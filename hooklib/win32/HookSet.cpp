@@ -18,6 +18,10 @@ const Slot kSlots[4] = {
 // How long after a thread's hooks were set its new windows are still reported by the watcher.
 constexpr DWORD kFreshHooksMs = 2000;
 
+// The events watched, one out-of-context hook each (a range would bring every hide, reorder and
+// destruction of every control on the desktop too).
+constexpr DWORD kWatchedEvents[3] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS};
+
 // The hook set whose watcher runs; event procedures carry no context of their own.
 CHookSet* g_watching;
 
@@ -68,17 +72,7 @@ bool CHookSet::Apply(HMODULE library, uint32_t mask) {
         if (!procedures_[i]) ok = false;
     }
 
-    if (mask && !watcher_ && (!g_watching || g_watching == this)) {
-        watcher_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,
-                                   OnWindowCreated, 0, 0, WINEVENT_OUTOFCONTEXT);
-        if (watcher_) g_watching = this;
-    }
-    if (mask && !watcher_) ok = false;
-    if (!mask && watcher_) {
-        UnhookWinEvent(watcher_);
-        watcher_ = nullptr;
-        g_watching = nullptr;
-    }
+    if (!Watch(mask != 0)) ok = false;
 
     if (mask) EnumWindows(HookWindowThread, reinterpret_cast<LPARAM>(this));
     for (size_t i = 0; i < threads_.size();) {
@@ -93,6 +87,26 @@ bool CHookSet::Apply(HMODULE library, uint32_t mask) {
         }
     }
     return ok;
+}
+
+bool CHookSet::Watch(bool on) {
+    if (!on) {
+        for (HWINEVENTHOOK& watcher : watchers_) {
+            if (watcher) UnhookWinEvent(watcher);
+            watcher = nullptr;
+        }
+        if (g_watching == this) g_watching = nullptr;
+        return true;
+    }
+    if (g_watching && g_watching != this) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!watchers_[i])
+            watchers_[i] = SetWinEventHook(kWatchedEvents[i], kWatchedEvents[i], nullptr,
+                                           OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    // Without the show watchers a first window waits for the program's look at held windows;
+    // without the creation watcher no new thread is ever hooked.
+    if (watchers_[0]) g_watching = this;
+    return watchers_[0] != nullptr;
 }
 
 void CHookSet::ApplyToThread(Thread& thread) {
@@ -161,10 +175,15 @@ BOOL CALLBACK CHookSet::HookWindowThread(HWND window, LPARAM self) {
     return TRUE;
 }
 
-void CALLBACK CHookSet::OnWindowCreated(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
-                                        LONG child, DWORD, DWORD eventTime) {
-    if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || child != CHILDID_SELF) return;
-    if (g_watching && window) g_watching->WindowCreated(window, eventTime);
+void CALLBACK CHookSet::OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+                                      LONG child, DWORD, DWORD eventTime) {
+    if (!g_watching || !window) return;
+    if (event == EVENT_OBJECT_CREATE && object == OBJID_WINDOW && child == CHILDID_SELF)
+        g_watching->WindowCreated(window, eventTime);
+    else if (event == EVENT_OBJECT_SHOW && object == OBJID_WINDOW && child == CHILDID_SELF)
+        g_watching->WindowShown(window);
+    else if (event == EVENT_OBJECT_FOCUS)  // the focus may be on a control of the window
+        g_watching->WindowShown(GetAncestor(window, GA_ROOT));
 }
 
 void CHookSet::WindowCreated(HWND window, DWORD eventTime) {
@@ -181,4 +200,15 @@ void CHookSet::WindowCreated(HWND window, DWORD eventTime) {
     if (GetWindow(window, GW_OWNER)) return;
     if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
         PostMessageA(main, HM_WINDOWCREATED, reinterpret_cast<WPARAM>(window), 0);
+}
+
+// The show of a hooked thread's top-level window, reported as its call-window-return hook would
+// report it (which a fresh thread does not know of yet, and which only the tray switch sets). The
+// program matches the window then if it holds it back as hidden, and otherwise ignores the
+// report; a later report of the same show by the hook itself finds nothing held.
+void CHookSet::WindowShown(HWND window) {
+    if (!mask_ || !window || !IsTopLevel(window) || !IsWindowVisible(window)) return;
+    if (GetWindow(window, GW_OWNER) || !Find(GetWindowThreadProcessId(window, nullptr))) return;
+    if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
+        PostMessageA(main, HM_WINDOWSHOWN, 0, reinterpret_cast<LPARAM>(window));
 }

@@ -10,6 +10,13 @@
 // its hooks after the program's). Threads are learned from the windows open when the hooks are
 // set and, later, from an out-of-context event hook for window creation, which needs no library
 // in the other process and reaches the hooker asynchronously.
+//
+// That event arrives while the new thread is still making its window, and the thread learns of
+// the hooks set then only when it next asks for messages (Wine) — after it has shown its first
+// window, unseen. Two more out-of-context event hooks report the show itself for the windows of
+// hooked threads: the window's show event (Windows) and the focus event of its activation (Wine
+// sends no show event; a program's first window is normally activated). They also report the
+// shows that only the call-window-return hook would see, which is set for the tray switch alone.
 #pragma once
 #include <windows.h>
 
@@ -40,9 +47,13 @@ class CHookSet {
         HHOOK hooks[4];
     };
 
-    static void CALLBACK OnWindowCreated(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
-                                         LONG child, DWORD, DWORD eventTime);
+    static void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+                                       LONG child, DWORD, DWORD eventTime);
     void WindowCreated(HWND window, DWORD eventTime);
+    void WindowShown(HWND window);
+    // Starts or ends the out-of-context event hooks; false when window creation cannot be
+    // watched.
+    bool Watch(bool on);
     // The entry of a live thread with that id, or null; entries of ended threads are dropped.
     Thread* Find(DWORD threadId);
     // Hooks the thread that owns the window if it runs in a process of this bitness.
@@ -54,6 +65,6 @@ class CHookSet {
     HMODULE library_ = nullptr;
     uint32_t mask_ = 0;
     HOOKPROC procedures_[4] = {};
-    HWINEVENTHOOK watcher_ = nullptr;
+    HWINEVENTHOOK watchers_[3] = {};  // creation, show, focus
     std::vector<Thread> threads_;
 };

@@ -4,12 +4,18 @@
 //               at once (hook, post, asynchronous move: the least any placer costs);
 //   Panewright  the real program with a template for the same window, once with the switches of
 //               a first start and once with the shell hook alone.
-// Each opens its windows of class "Notepad" titled "Untitled - Notepad" at (10, 10) and times,
-// from the return of ShowWindow, until the window's own place is (321, 123). Prints median, best
-// and worst per placer and the ratio of the medians. Timings depend on the machine and its
-// load; nothing is asserted.
+// Each placer is timed in two cases:
+//   new process   every window is the first window of a program just started (a new process and
+//                 a new thread, as when the user opens a program): the common case;
+//   warm thread   the windows come one after another from one thread that already made windows.
+// Each window is of class "Notepad", titled "Untitled - Notepad", made at (10, 10), and timed from
+// the return of ShowWindow until its own place is (321, 123). Prints median, best and worst per
+// placer and case, and the ratio of the medians to the floor's in the same case. Timings depend
+// on the machine and its load; nothing is asserted.
 //   PlacementBench floor=PATH [windows=N]      PATH: the floor's hook library (FloorHooks.dll)
 //   PlacementBench host floor=PATH             the floor's host, started by the benchmark itself
+//   PlacementBench window                      one window in a new process; the exit code is the
+//                                              time in microseconds, or kMissed
 #include <windows.h>
 
 #include <algorithm>
@@ -32,6 +38,7 @@ constexpr int kTargetX = 321;
 constexpr int kTargetY = 123;
 constexpr UINT kQuitRequest = 33795;  // the program's quit request
 constexpr char kHostClass[] = "PwFloorHost";
+constexpr DWORD kMissed = 0xFFFFFFFF;
 
 // --- the floor's host ------------------------------------------------------------------------
 
@@ -101,7 +108,7 @@ double Now() {
 
 // Milliseconds from ShowWindow's return until the window stands at the target, or -1 when it
 // was not placed within two seconds.
-double PlaceOne() {
+double ShowOne() {
     HWND window = CreateWindowExA(0, "Notepad", "Untitled - Notepad", WS_OVERLAPPEDWINDOW, 10, 10,
                                   400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window) return -1;
@@ -117,8 +124,44 @@ double PlaceOne() {
         Pump();
     }
     DestroyWindow(window);
-    PumpFor(150);  // the placer's reports of this window are over before the next one
     return placedAfter;
+}
+
+void RegisterWindowClass() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "Notepad";
+    RegisterClassA(&windowClass);
+}
+
+// The body of the "window" mode: a program just started shows its first window.
+DWORD RunWindowProcess() {
+    RegisterWindowClass();
+    double time = ShowOne();
+    return time < 0 ? kMissed : static_cast<DWORD>(time * 1000);
+}
+
+std::string SelfPath() {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof(self));
+    return self;
+}
+
+// One window: in this thread, or as the first window of a new process.
+double PlaceOne(bool newProcess) {
+    double time = -1;
+    if (!newProcess) {
+        time = ShowOne();
+    } else {
+        ChildProcess child;
+        if (child.Start("\"" + SelfPath() + "\" window") && child.WaitForExit(10000) &&
+            child.ExitCode() != kMissed)
+            time = child.ExitCode() / 1000.0;
+    }
+    PumpFor(150);  // the placer's reports of this window are over before the next one
+    return time;
 }
 
 struct Summary {
@@ -134,12 +177,18 @@ struct Summary {
     }
 };
 
-Summary Measure(const char* name, int windows) {
+struct Measured {
+    Summary newProcess, warmThread;
+};
+
+Summary MeasureCase(const std::string& name, bool newProcess, int windows) {
     Summary summary;
-    summary.name = name;
-    PlaceOne();  // the first window of a run pays for loading the hook library here
+    summary.name = name + (newProcess ? ", new process" : ", warm thread");
+    // The first window of each case is left out: it pays for loading the hook library into this
+    // process, and for the first start of the window program.
+    PlaceOne(newProcess);
     for (int i = 0; i < windows; ++i) {
-        double time = PlaceOne();
+        double time = PlaceOne(newProcess);
         if (time < 0)
             ++summary.missed;
         else
@@ -148,17 +197,24 @@ Summary Measure(const char* name, int windows) {
     return summary;
 }
 
-Summary MeasureFloor(const char* hookPath, int windows) {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof(self));
+Measured Measure(const std::string& name, int windows) {
+    return {MeasureCase(name, true, windows), MeasureCase(name, false, windows)};
+}
+
+Measured NotStarted(const std::string& name) {
+    Measured failed;
+    failed.newProcess.name = failed.warmThread.name = name + " (not started)";
+    return failed;
+}
+
+Measured MeasureFloor(const char* hookPath, int windows) {
     ChildProcess host;
-    Summary failed;
-    failed.name = "floor (not started)";
-    if (!host.Start("\"" + std::string(self) + "\" host floor=\"" + hookPath + "\"")) return failed;
+    if (!host.Start("\"" + SelfPath() + "\" host floor=\"" + hookPath + "\""))
+        return NotStarted("floor");
     HWND hostWindow = WaitForWindow(kHostClass, nullptr, host.Id(), 10000);
-    if (!hostWindow) return failed;
+    if (!hostWindow) return NotStarted("floor");
     PumpFor(300);
-    Summary summary = Measure("floor", windows);
+    Measured summary = Measure("floor", windows);
     PostMessageA(hostWindow, WM_CLOSE, 0, 0);
     host.WaitForExit(5000);
     return summary;
@@ -168,9 +224,8 @@ std::string Bytes(const void* data, size_t size) {
     return std::string(static_cast<const char*>(data), size);
 }
 
-Summary MeasurePanewright(const char* name, bool compatibility, int windows) {
-    Summary failed;
-    failed.name = std::string(name) + " (not started)";
+Measured MeasurePanewright(const char* name, bool compatibility, int windows) {
+    Measured failed = NotStarted(name);
     ProgramUnderTest program;
     SettingsRecord settings;
     BuildDefaultSettings(settings, false, "Default");
@@ -197,7 +252,7 @@ Summary MeasurePanewright(const char* name, bool compatibility, int windows) {
     if (!main || !SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result))
         return failed;
     PumpFor(300);
-    Summary summary = Measure(name, windows);
+    Measured summary = Measure(name, windows);
     PostMessageA(main, kQuitRequest, 0, 0);
     program.Process().WaitForExit(10000);
     return summary;
@@ -205,17 +260,24 @@ Summary MeasurePanewright(const char* name, bool compatibility, int windows) {
 
 void Print(const Summary& s) {
     if (s.times.empty()) {
-        std::printf("%-34s %10s %10s %10s %7d\n", s.name.c_str(), "-", "-", "-", s.missed);
+        std::printf("%-48s %8s %8s %8s %7d\n", s.name.c_str(), "-", "-", "-", s.missed);
         return;
     }
     auto [best, worst] = std::minmax_element(s.times.begin(), s.times.end());
-    std::printf("%-34s %10.2f %10.2f %10.2f %7d\n", s.name.c_str(), s.Median(), *best, *worst,
+    std::printf("%-48s %8.2f %8.2f %8.2f %7d\n", s.name.c_str(), s.Median(), *best, *worst,
                 s.missed);
+}
+
+void PrintRatio(const Summary& placer, const Summary& floor) {
+    if (floor.Median() > 0 && placer.Median() >= 0)
+        std::printf("ratio %-42s %8.2f\n", (placer.name + "/floor").c_str(),
+                    placer.Median() / floor.Median());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "window") == 0) return static_cast<int>(RunWindowProcess());
     const char* floorPath = Argument(argc, argv, "floor", nullptr);
     if (argc > 1 && std::strcmp(argv[1], "host") == 0) return floorPath ? RunHost(floorPath) : 2;
     int windows = std::atoi(Argument(argc, argv, "windows", "7"));
@@ -223,27 +285,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: PlacementBench floor=PATH [windows=N]\n");
         return 2;
     }
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = "Notepad";
-    RegisterClassA(&windowClass);
+    RegisterWindowClass();
 
-    Summary results[] = {
+    Measured results[] = {
         MeasureFloor(floorPath, windows),
         MeasurePanewright("Panewright, first-start switches", true, windows),
         MeasurePanewright("Panewright, shell hook alone", false, windows),
     };
-    std::printf("%-34s %10s %10s %10s %7s\n", "placer (ms after ShowWindow)", "median", "best",
+    std::printf("%-48s %8s %8s %8s %7s\n", "placer (ms after ShowWindow)", "median", "best",
                 "worst", "missed");
-    for (const Summary& s : results) Print(s);
-    double floor = results[0].Median();
-    for (int i = 1; i < 3; ++i)
-        if (floor > 0 && results[i].Median() >= 0)
-            std::printf("ratio %-28s %10.2f\n", (results[i].name + "/floor").c_str(),
-                        results[i].Median() / floor);
-    std::printf("(%s build; %d windows per placer; one frame at 60 Hz is 16.7 ms)\n",
+    for (const Measured& m : results) Print(m.newProcess);
+    for (const Measured& m : results) Print(m.warmThread);
+    for (int i = 1; i < 3; ++i) {
+        PrintRatio(results[i].newProcess, results[0].newProcess);
+        PrintRatio(results[i].warmThread, results[0].warmThread);
+    }
+    std::printf("(%s windows; %d windows per placer and case; one frame at 60 Hz is 16.7 ms)\n",
                 sizeof(void*) == 8 ? "64-bit" : "32-bit", windows);
     return 0;
 }
