@@ -73,6 +73,11 @@ void OnWindowEvent(UINT message, HWND window, LPARAM lParam) {
 
 }  // namespace
 
+void FinishWindowWork() {
+    SettleMoveReports(nullptr, 0, 0, 0);
+    RestoreAllTrayWindows();
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
@@ -80,8 +85,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
         case WM_DESTROY:
         case WM_QUIT:
-            SettleMoveReports(nullptr, 0, 0, 0);
-            RestoreAllTrayWindows();
+            FinishWindowWork();
             PostQuitMessage(0);
             break;
         case WM_ENDSESSION:

@@ -8,6 +8,10 @@ extern HWND g_mainDialog;        // the main dialog while it is open, else null
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The end of the main window's work: the places of moved windows are read into their entries,
+// and windows hidden to the tray are shown again. Before the last save, and when the window goes.
+void FinishWindowWork();
+
 // Shows, changes or removes the application's own tray icon.
 void UpdateAppTrayIcon(bool show);
 

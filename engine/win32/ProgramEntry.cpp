@@ -187,7 +187,10 @@ int Run(HINSTANCE instance) {
         PostMessageA(g_mainWindow, FM_SHOW, 0, 0);
     UpdateAppTrayIcon(true);  // step 16
     RunMessageLoop();         // step 18
-    SaveAll();                // step 19
+    // The main window is not destroyed before the process ends (see the application's end), so
+    // its last work is done here, and what it reads goes into the last save.
+    FinishWindowWork();
+    SaveAll();  // step 19
     return 0;
 }
 

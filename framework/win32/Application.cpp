@@ -51,7 +51,11 @@ CApplication::CApplication() : appSettings_(DefaultAppSettings()), installRecord
 
 // Shutdown, after the program's entry returned.
 CApplication::~CApplication() {
-    DestroyWindows();                                                // steps 1 and 2
+    // A restart keeps destroying its windows first, so that the new instance cannot find them.
+    if (restartMode_ != 0)
+        DestroyWindows();  // steps 1 and 2
+    else
+        ReleaseWindows();
     if (!secondInstance_ && dataFolderKnown_) SaveFrameworkState();  // step 3
     if (endOtherInstances_ && controlMessage_)                       // step 4
         PostMessageA(HWND_BROADCAST, controlMessage_, FM_RESTART, productTag_);
@@ -406,6 +410,22 @@ void CApplication::DestroyWindows() {
             delete last;
         }
     }
+}
+
+// Steps 1 and 2 at the program's end, without destroying the windows: the menus close, each
+// framework window writes its position record and its object goes; the windows go with the
+// process, all at once. Destroying a top-level window makes Wine look at every top-level window
+// of the session for windows it owns, one server request each, which took seconds per window
+// with thousands of windows open. Nothing is left for a window's destruction to do: the
+// program's own work at the main window's end is done before the last save.
+void CApplication::ReleaseWindows() {
+    CloseAllMenus();
+    for (CFrameworkWindow* window : frameworkWindows_) {
+        window->WritePositionRecord();
+        SetWindowLongPtrA(window->Window(), GWLP_USERDATA, 0);
+        delete window;
+    }
+    frameworkWindows_.clear();
 }
 
 int GetSystemVersionCode(uint8_t* is64BitWindows) {

@@ -149,6 +149,7 @@ class CApplication {
     void InitUpdateCheck();
     int ReportInitError(int code);
     void DestroyWindows();
+    void ReleaseWindows();
     void OnControlMessage(WPARAM action);
     void OnDisplayChange();
 

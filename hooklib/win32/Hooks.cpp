@@ -25,16 +25,6 @@ HMODULE g_hookLibrary;
 uint32_t g_installedMask;
 bool g_helperStarted;
 
-BOOL CALLBACK FindHelperProc(HWND window, LPARAM lParam) {
-    char className[128];
-    if (GetClassNameA(window, className, sizeof(className)) > 0 &&
-        lstrcmpiA(className, PW_HELPER_WINDOW_CLASS) == 0) {
-        *reinterpret_cast<HWND*>(lParam) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 void SetHookLibrary(HMODULE library) {
@@ -83,10 +73,10 @@ void UseHelper(bool on) {
     g_helperStarted = on;
 }
 
+// One look-up by class, not a walk over every top-level window asking each for its class: with
+// thousands of windows open that walk took seconds at every hand-shake and at the end.
 HWND FindHelperWindow() {
-    HWND helper = nullptr;
-    EnumWindows(FindHelperProc, reinterpret_cast<LPARAM>(&helper));
-    return helper;
+    return FindWindowA(PW_HELPER_WINDOW_CLASS, nullptr);
 }
 
 bool TellHelper(uint32_t mask) {
