@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/shared/LocalHttpServer.h"
-#include "update/CHttpRequest.h"
+#include "net/CHttpRequest.h"
 
 using pwtest::HttpResponse;
 using pwtest::LocalHttpServer;

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "tests/shared/LocalHttpServer.h"
-#include "update/CHttpRequest.h"
-#include "update/CSock.h"
+#include "net/CHttpRequest.h"
+#include "net/CSock.h"
 
 namespace {
 

@@ -16,7 +16,9 @@
 #include "tests/win/support/DisplayLayout.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
+#include "ui/win32/DrawKit.h"
 #include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/MessagePump.h"
 #include "ui/win32/UIItem.h"
 
 using namespace pwtest;
@@ -55,7 +57,7 @@ class TestFrame {
     explicit TestFrame(int number, uint32_t flags = 0, int left = 0, int top = 0, int width = 0,
                        int height = 0, bool keepRecord = false) {
         if (!keepRecord) DeleteRecord(number);
-        index = g_app.CreateMainWindow(number, nullptr, "Framework window test", 1, flags, left,
+        index = CreateMainWindow(number, nullptr, "Framework window test", 1, flags, left,
                                        top, width, height);
         window = g_app.FrameworkWindow(number);
         frame = CFrameworkWindow::FromWindow(window);

@@ -14,11 +14,12 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
-#include "framework/win32/PrepareDialog.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/PrepareDialog.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
-#include "update/win32/MessageBoxDialog.h"
+#include "ui/win32/MessageBoxDialog.h"
 
 using namespace pwtest;
 
@@ -292,15 +293,15 @@ TEST_F(MessageBoxTest, FlagValuesOfTheSystemWithOneTwoAndFiveLines) {
         for (int b = 0; b < 4; ++b) {
             EXPECT_EQ(seen.buttonShown[b], c.shown[b]) << kCaptions[b];
             EXPECT_EQ(seen.caption[b], kCaptions[b]);
-            EXPECT_EQ(seen.buttonFont[b], b == c.defaultButton ? g_app.DrawKit().BoldFont()
-                                                               : g_app.DrawKit().NormalFont())
+            EXPECT_EQ(seen.buttonFont[b], b == c.defaultButton ? DrawKit().BoldFont()
+                                                               : DrawKit().NormalFont())
                 << kCaptions[b];
         }
         EXPECT_EQ(seen.defaultStyled, c.defaultButton);
         EXPECT_EQ(seen.styledCount, 1);
         EXPECT_EQ(seen.focused, c.defaultButton) << "the default button has the focus";
         EXPECT_EQ(seen.firstLineFont,
-                  (c.flags & 0x100) ? g_app.DrawKit().BoldFont() : g_app.DrawKit().NormalFont());
+                  (c.flags & 0x100) ? DrawKit().BoldFont() : DrawKit().NormalFont());
         EXPECT_EQ(seen.icon, SystemIcon(c.flags));
 
         // The text: one or two lines centred on the icon, more lines from the top down.

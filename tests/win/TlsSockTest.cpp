@@ -7,7 +7,7 @@
 
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TlsTestServer.h"
-#include "update/CSock.h"
+#include "net/CSock.h"
 
 using namespace pwtest;
 

@@ -103,7 +103,7 @@ void RegisterClasses(HINSTANCE instance, HICON icon) {
 }
 
 void RedrawAllFrameworkWindows() {
-    for (CFrameworkWindow* w : g_app.FrameworkWindows())
+    for (CAppWindow* w : g_app.FrameworkWindows())
         RedrawWindow(w->Window(), nullptr, nullptr,
                      RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -202,7 +202,7 @@ int CFrameworkWindow::Create(int n, WNDPROC programProcedure, const char* captio
     const WindowStyles styles = StylesFromFlags(frame->flags_);
 
     auto& list = g_app.FrameworkWindows();
-    auto at = std::upper_bound(list.begin(), list.end(), n, [](int number, CFrameworkWindow* w) {
+    auto at = std::upper_bound(list.begin(), list.end(), n, [](int number, CAppWindow* w) {
         return number < w->Number();
     });
     CFrameworkWindow* object = frame.release();
@@ -767,6 +767,16 @@ int DefineBuiltInCommands() {
 }
 
 // --- the message loop's part --------------------------------------------------------------
+
+int CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption, int iconId,
+                     uint32_t flags, int left, int top, int width, int height) {
+    return CFrameworkWindow::Create(windowNumber, procedure, caption, iconId, flags, left, top,
+                                    width, height);
+}
+
+LRESULT CALLBACK FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CFrameworkWindow::Procedure(window, message, wParam, lParam);
+}
 
 bool FrameworkWindowPreTranslate(const MSG& msg) {
     switch (msg.message) {

@@ -4,6 +4,7 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/TrayIcon.h"
 #include "tests/win/support/InProcessApp.h"
+#include "ui/win32/FrameworkWindow.h"
 
 namespace pwtest {
 
@@ -93,7 +94,7 @@ std::vector<NotifyCall>& NotifyRecorder::Calls() {
 
 HWND InProcessMainWindow() {
     if (!InitAppForTests()) return nullptr;
-    if (!g_mainWindow) g_app.CreateMainWindow(0, MainWindowProc, "Tray engine test", 1, 0x10000400);
+    if (!g_mainWindow) CreateMainWindow(0, MainWindowProc, "Tray engine test", 1, 0x10000400);
     return g_mainWindow;
 }
 
