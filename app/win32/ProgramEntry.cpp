@@ -211,7 +211,7 @@ int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
     SetMessageBoxDialogProc(MessageBoxDlgProc);  // the start-up errors already use it
     SetArchiveCommandFinder(IsProfileFileName, ExecuteCommandsOfImage);
     if (StartApplication(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
-                   showCommand) != 0)
+                         showCommand) != 0)
         return 0;
     int exitCode = Run(instance);
     if (exitCode == kEndAtOnce) return 0;

@@ -62,17 +62,17 @@ int StartApplication(HINSTANCE instance, uint16_t productStringId, StringRecord*
     g_app.InitApplyPendingArchive();                                  // step 13
     g_app.InitAppSettings(dataFormatVersion);                         // step 14
     WriteDataFile("(NRX)Cmd", -1, g_app.CommandLine(),
-                  std::strlen(g_app.CommandLine()) + 1);          // step 15
-    InitColourScheme();                                           // step 16
+                  std::strlen(g_app.CommandLine()) + 1);         // step 15
+    InitColourScheme();                                          // step 16
     if (int result = g_app.InitCommonControls()) return result;  // step 17
-    g_app.InitTaskbarMessage();                                   // step 18
-    g_app.InitSystemVersion();                                    // step 19
-    if (!allowSeveral || parsed == CL_QUIT)                       // step 20
+    g_app.InitTaskbarMessage();                                  // step 18
+    g_app.InitSystemVersion();                                   // step 19
+    if (!allowSeveral || parsed == CL_QUIT)                      // step 20
         if (int result = g_app.HandOverToRunningInstance(parsed == CL_QUIT)) return result;
-    InitUIItemClass();                                            // step 21
-    if (int result = g_app.InitPhantomWindow()) return result;    // step 22
-    if (int result = g_app.InitTooltipWindow()) return result;    // step 23
-    if (int result = InitBuiltInCommands()) return result;        // step 24
-    InitUpdateCheck();                                            // step 25
-    return FR_OK;                                                 // step 26
+    InitUIItemClass();                                          // step 21
+    if (int result = g_app.InitPhantomWindow()) return result;  // step 22
+    if (int result = g_app.InitTooltipWindow()) return result;  // step 23
+    if (int result = InitBuiltInCommands()) return result;      // step 24
+    InitUpdateCheck();                                          // step 25
+    return FR_OK;                                               // step 26
 }

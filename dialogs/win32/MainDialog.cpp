@@ -25,10 +25,10 @@
 #include "framework/win32/Help.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
-#include "ui/win32/DrawKit.h"
-#include "ui/win32/PrepareDialog.h"
 #include "resources/resource.h"
+#include "ui/win32/DrawKit.h"
 #include "ui/win32/List.h"
+#include "ui/win32/PrepareDialog.h"
 #include "update/win32/InfoDialog.h"
 
 int g_mainDialogTab = 0;

@@ -37,8 +37,8 @@ using EnumMonitorsFn = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
 // Looked up at run time: systems before multiple-monitor support lack it.
 static EnumMonitorsFn EnumMonitorsFunction() {
     HMODULE user32 = GetModuleHandleA("user32.dll");
-    return user32 ? reinterpret_cast<EnumMonitorsFn>(reinterpret_cast<void*>(
-                        GetProcAddress(user32, "EnumDisplayMonitors")))
+    return user32 ? reinterpret_cast<EnumMonitorsFn>(
+                        reinterpret_cast<void*>(GetProcAddress(user32, "EnumDisplayMonitors")))
                   : nullptr;
 }
 

@@ -15,8 +15,8 @@
 #include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
-#include "update/win32/InfoDialog.h"
 #include "ui/win32/MessageBoxDialog.h"
+#include "update/win32/InfoDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/shared/LocalHttpServer.h"
 #include "net/CHttpRequest.h"
+#include "tests/shared/LocalHttpServer.h"
 
 using pwtest::HttpResponse;
 using pwtest::LocalHttpServer;

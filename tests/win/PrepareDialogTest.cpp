@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "framework/win32/Application.h"
-#include "ui/win32/DrawKit.h"
-#include "ui/win32/PrepareDialog.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/PrepareDialog.h"
 
 using namespace pwtest;
 
@@ -133,8 +133,7 @@ TEST_F(PrepareDialogTest, CheckBoxOnAGroupBoxLineBecomesPartOfItsCaption) {
     ASSERT_NE(spaces, std::string::npos);
     EXPECT_EQ(caption.substr(spaces), "Option");
     int covered = 0, letter = 0, height = 0;
-    DrawKit().MeasureText(std::string(spaces, ' ').append("A").c_str(), true, &covered,
-                                &height);
+    DrawKit().MeasureText(std::string(spaces, ' ').append("A").c_str(), true, &covered, &height);
     DrawKit().MeasureText("A", true, &letter, &height);
     EXPECT_GE(covered - letter, side) << "the spaces cover the square";
     const int space = (covered - letter) / static_cast<int>(spaces);

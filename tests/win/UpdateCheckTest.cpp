@@ -22,10 +22,10 @@
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TlsTestServer.h"
 #include "ui/win32/DrawKit.h"
-#include "update/VersionCheck.h"
 #include "ui/win32/Hyperlink.h"
-#include "update/win32/InfoDialog.h"
 #include "ui/win32/MessageBoxDialog.h"
+#include "update/VersionCheck.h"
+#include "update/win32/InfoDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 using namespace pwtest;
@@ -115,7 +115,7 @@ bool InitAppWithUpdateServer() {
         WriteRecord(data.File("(NRX)UpdateCheck.nxp"), "", kAutomaticCheckOff);
         WriteInstallRecord(DistDir(), data.Path(), Server().Url("/version.txt"), kDownloadPage);
         result = StartApplication(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
-                            SW_SHOWNORMAL);
+                                  SW_SHOWNORMAL);
         DeleteInstallRecord();
     }
     return result == 0 && Server().Url("/version.txt") == g_app.Installation().versionFileUrl;

@@ -228,4 +228,3 @@ class CBufferedDC {
 
 // The process's drawing kit.
 CDrawKit& DrawKit();
-

@@ -202,9 +202,8 @@ int CFrameworkWindow::Create(int n, WNDPROC programProcedure, const char* captio
     const WindowStyles styles = StylesFromFlags(frame->flags_);
 
     auto& list = g_app.FrameworkWindows();
-    auto at = std::upper_bound(list.begin(), list.end(), n, [](int number, CAppWindow* w) {
-        return number < w->Number();
-    });
+    auto at = std::upper_bound(list.begin(), list.end(), n,
+                               [](int number, CAppWindow* w) { return number < w->Number(); });
     CFrameworkWindow* object = frame.release();
     const int index = static_cast<int>(at - list.begin());
     list.insert(at, object);

@@ -6,10 +6,10 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
-#include "ui/win32/DrawKit.h"
-#include "ui/win32/PrepareDialog.h"
 #include "resources/resource.h"
 #include "ui/MessageBoxLayout.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/PrepareDialog.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ui/CaptionCheckBox.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
+#include "ui/CaptionCheckBox.h"
 #include "ui/win32/DrawKit.h"
 
 namespace {
@@ -59,8 +59,7 @@ void PrepareDialog(HWND dialog) {
         const LONG style = GetWindowLongA(child, GWL_STYLE);
         if (style & 0x2) JoinGroupCaption(dialog, child);
         if (GetDlgCtrlID(child) == defaultButton || (style & 7) == BS_GROUPBOX)
-            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(DrawKit().BoldFont()),
-                         TRUE);
+            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(DrawKit().BoldFont()), TRUE);
     }
     SetFocus(dialog);
     CentreWindow(dialog);

@@ -27,7 +27,7 @@ bool InitAppForTests() {
         WriteFileBytes(dataFolder.File("(NRX)App.nxp"),
                        std::string(reinterpret_cast<const char*>(&settings), sizeof(settings)));
         result = StartApplication(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
-                            SW_SHOWNORMAL);
+                                  SW_SHOWNORMAL);
         DeleteInstallRecord();
     }
     return result == 0;
