@@ -35,7 +35,6 @@ void InitUpdateCheck() {
     AutoUpdateCheck();
 }
 
-// Open menus go before any window; the kit's fonts and images after everything else.
 void FreeDrawingKit() {
     DrawKit().FreeResources();
 }
@@ -45,6 +44,8 @@ void FreeDrawingKit() {
 int StartApplication(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
                      bool allowSeveral, int32_t dataFormatVersion, const char* commandLine,
                      int showCommand) {
+    // The toolkit's part of shutdown: open menus close before the application object destroys
+    // any window, and the kit's fonts and images go after its last step.
     g_app.SetShutdownSteps(CloseAllMenus, FreeDrawingKit);
     g_app.InitDpiAwareness();                                                 // step 1
     g_app.InitIdentity(instance, productStringId, stringTable, commandLine);  // step 2
