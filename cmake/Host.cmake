@@ -33,6 +33,8 @@ target_link_options(unit_tests PRIVATE ${PW_SANITIZE})
 target_link_libraries(unit_tests PRIVATE pw_core_san GTest::gtest GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+# The program's folders stay layers that point only down (the README's table of folders).
+add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/tests/check-layers ${CMAKE_SOURCE_DIR})
 
 find_package(benchmark QUIET)
 file(GLOB PW_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

@@ -67,8 +67,8 @@ endfunction()
 include(cmake/Resources.cmake)
 
 # The program's own code, in a library shared by the program and the Windows tests.
-pw_glob_win32(PW_APP_SOURCES engine framework ui update dialogs hooklib)
-list(FILTER PW_APP_SOURCES EXCLUDE REGEX "/engine/win32/WinMain\\.cpp$")
+pw_glob_win32(PW_APP_SOURCES framework ui net hooklib engine dialogs update app)
+list(FILTER PW_APP_SOURCES EXCLUDE REGEX "/app/win32/WinMain\\.cpp$")
 add_library(pw_app STATIC ${PW_APP_SOURCES})
 target_link_libraries(pw_app PUBLIC pw_core pw_minizip pw_openssl
                       user32 gdi32 msimg32 kernel32 advapi32 shell32 comctl32 comdlg32 version
@@ -81,7 +81,7 @@ target_link_options(DialogPreview PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(DialogPreview PRIVATE pw_app)
 add_dependencies(DialogPreview pw_resources)
 
-add_executable(Panewright WIN32 ${CMAKE_SOURCE_DIR}/engine/win32/WinMain.cpp ${PW_RESOURCE_FILE})
+add_executable(Panewright WIN32 ${CMAKE_SOURCE_DIR}/app/win32/WinMain.cpp ${PW_RESOURCE_FILE})
 target_link_options(Panewright PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(Panewright PRIVATE pw_app)
 add_dependencies(Panewright pw_resources PanewrightHooks)

@@ -25,9 +25,10 @@
 #include "framework/win32/Help.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
-#include "framework/win32/PrepareDialog.h"
 #include "resources/resource.h"
+#include "ui/win32/DrawKit.h"
 #include "ui/win32/List.h"
+#include "ui/win32/PrepareDialog.h"
 #include "update/win32/InfoDialog.h"
 
 int g_mainDialogTab = 0;
@@ -50,11 +51,11 @@ COLORREF RowColorOf(RowColor color) {
     static const int entry[] = {46, 48, 6, 3, 49};
     static const int system[] = {COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_WINDOW, COLOR_GRAYTEXT,
                                  COLOR_MENUTEXT};
-    if (g_app.DrawKit().NormalFont()) return g_app.DrawKit().Color(entry[color]);
+    if (DrawKit().NormalFont()) return DrawKit().Color(entry[color]);
     return GetSysColor(system[color]);
 }
 HFONT RowFont() {
-    if (HFONT font = g_app.DrawKit().NormalFont()) return font;
+    if (HFONT font = DrawKit().NormalFont()) return font;
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -519,7 +520,7 @@ void OnInitDialog(HWND dialog) {
     FillProfileBox(dialog);
 
     HWND tabs = GetDlgItem(dialog, IDC_MAIN_TABS);
-    HFONT bold = g_app.DrawKit().BoldFont();
+    HFONT bold = DrawKit().BoldFont();
     if (!bold) {
         LOGFONTA font = {};
         GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof(font),
@@ -530,7 +531,7 @@ void OnInitDialog(HWND dialog) {
     }
     SendMessageA(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
     // The padding is in pixels: it grows with the DPI as the tab font does.
-    const double dpi = g_app.DrawKit().DpiFactor();
+    const double dpi = DrawKit().DpiFactor();
     SendMessageA(tabs, TCM_SETPADDING, 0,
                  MAKELPARAM(static_cast<int>(4 * dpi), static_cast<int>(3 * dpi)));
     for (int i = 0; i < 2; ++i) {

@@ -10,8 +10,8 @@
 #include "framework/win32/DialogFields.h"
 #include "framework/win32/Help.h"
 #include "framework/win32/MessageBox.h"
-#include "framework/win32/PrepareDialog.h"
 #include "resources/resource.h"
+#include "ui/win32/PrepareDialog.h"
 
 namespace {
 

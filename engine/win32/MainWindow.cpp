@@ -6,6 +6,7 @@
 #include "engine/win32/Engine.h"
 #include "framework/win32/Application.h"
 #include "hooklib/HookMessages.h"
+#include "ui/win32/FrameworkWindow.h"
 
 HWND g_mainWindow = nullptr;
 HWND g_mainDialog = nullptr;
@@ -136,5 +137,5 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             PostMessageA(window, WM_QUIT, 0, 0);
             break;
     }
-    return CApplication::FrameworkWindowProc(window, message, wParam, lParam);
+    return FrameworkWindowProc(window, message, wParam, lParam);
 }

@@ -17,9 +17,7 @@
 #include "framework/win32/InstallFolders.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
-#include "update/win32/UpdateCheck.h"
-#include "ui/win32/FrameworkWindow.h"
-#include "ui/win32/UIItem.h"
+#include "framework/win32/Rects.h"
 
 CApplication g_app;
 
@@ -51,6 +49,7 @@ CApplication::CApplication() : appSettings_(DefaultAppSettings()), installRecord
 
 // Shutdown, after the program's entry returned.
 CApplication::~CApplication() {
+    if (firstShutdownStep_) firstShutdownStep_();
     // A restart keeps destroying its windows first, so that the new instance cannot find them.
     if (restartMode_ != 0)
         DestroyWindows();  // steps 1 and 2
@@ -64,41 +63,12 @@ CApplication::~CApplication() {
         ShellExecuteA(nullptr, verb, programFilePath_, restartCommandLine_, nullptr, SW_SHOWNORMAL);
     }
     arguments_.clear();  // step 6
-    drawKit_.FreeResources();
+    if (lastShutdownStep_) lastShutdownStep_();
 }
 
-int CApplication::Init(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
-                       bool allowSeveral, int32_t dataFormatVersion, const char* commandLine,
-                       int showCommand) {
-    InitDpiAwareness();                                                 // step 1
-    InitIdentity(instance, productStringId, stringTable, commandLine);  // step 2
-    InitControlMessage();                                               // step 3
-    MeasureMonitors();                                                  // step 4
-    doubleClickTime_ = GetDoubleClickTime();
-    InitDrawingKitFonts();                                // step 5
-    InitShowCommand(showCommand);                         // step 6
-    const int parsed = ParseCommandLine(commandLine_);    // step 7
-    InitProgramFile();                                    // step 8
-    if (int result = InitInstallRecord()) return result;  // step 9
-    if (int result = InitFolders()) return result;        // step 10
-    if (parsed == CL_WAIT_FOR_DATA_PATH)                  // step 11
-        if (int result = WaitForDataFolders()) return result;
-    CopyInitialDataFiles(programFolder_, dataFolder_);                           // step 12
-    InitApplyPendingArchive();                                                   // step 13
-    InitAppSettings(dataFormatVersion);                                          // step 14
-    WriteDataFile("(NRX)Cmd", -1, commandLine_, std::strlen(commandLine_) + 1);  // step 15
-    InitColourScheme();                                                          // step 16
-    if (int result = InitCommonControls()) return result;                        // step 17
-    InitTaskbarMessage();                                                        // step 18
-    InitSystemVersion();                                                         // step 19
-    if (!allowSeveral || parsed == CL_QUIT)                                      // step 20
-        if (int result = HandOverToRunningInstance(parsed == CL_QUIT)) return result;
-    InitUIItemClass();                                      // step 21
-    if (int result = InitPhantomWindow()) return result;    // step 22
-    if (int result = InitTooltipWindow()) return result;    // step 23
-    if (int result = InitBuiltInCommands()) return result;  // step 24
-    InitUpdateCheck();                                      // step 25
-    return FR_OK;                                           // step 26
+void CApplication::SetShutdownSteps(void (*first)(), void (*last)()) {
+    firstShutdownStep_ = first;
+    lastShutdownStep_ = last;
 }
 
 int CApplication::ReportInitError(int code) {
@@ -126,8 +96,9 @@ void CApplication::InitControlMessage() {
     productTag_ = Crc32(productName_, static_cast<size_t>(-1));
 }
 
-void CApplication::InitDrawingKitFonts() {
-    drawKit_.CreateResources();
+void CApplication::InitMetrics() {
+    MeasureMonitors();
+    doubleClickTime_ = GetDoubleClickTime();
 }
 
 void CApplication::InitShowCommand(int showCommand) {
@@ -222,10 +193,6 @@ void CApplication::InitAppSettings(int32_t dataFormatVersion) {
     AppStrings().SetLanguage(appSettings_.language);
 }
 
-void CApplication::InitColourScheme() {
-    drawKit_.ComputeColors();
-}
-
 int CApplication::InitCommonControls() {
     HMODULE library = LoadLibraryA("comctl32.dll");
     if (!library) return ReportInitError(FR_COMCTL_TOO_OLD);
@@ -269,10 +236,6 @@ int CApplication::HandOverToRunningInstance(bool quit) {
     return FR_OTHER_INSTANCE;
 }
 
-void CApplication::InitUIItemClass() {
-    RegisterItemClasses(instance_);
-}
-
 int CApplication::InitPhantomWindow() {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = PhantomWindowProc;
@@ -292,16 +255,6 @@ int CApplication::InitTooltipWindow() {
         SetWindowPos(tooltipWindow_, HWND_TOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return FR_OK;
-}
-
-int CApplication::InitBuiltInCommands() {
-    if (int result = DefineBuiltInCommands()) return ReportInitError(result);
-    return FR_OK;
-}
-
-// The automatic update check is started here once it exists.
-void CApplication::InitUpdateCheck() {
-    AutoUpdateCheck();
 }
 
 LRESULT CALLBACK CApplication::PhantomWindowProc(HWND window, UINT message, WPARAM wParam,
@@ -333,7 +286,7 @@ void CApplication::OnControlMessage(WPARAM action) {
     }
     // A second start shows the program: no window may stay click-through then.
     if (action == FM_SHOW)
-        for (CFrameworkWindow* window : frameworkWindows_) window->LeaveClickThrough();
+        for (CAppWindow* window : frameworkWindows_) window->LeaveClickThrough();
     if (HWND main = MainWindow()) SendMessageA(main, static_cast<UINT>(action), 0, 0);
 }
 
@@ -343,7 +296,7 @@ void CApplication::OnDisplayChange() {
     monitors[1] = monitors[0];
     MeasureMonitors();
     for (size_t i = frameworkWindows_.size(); i-- > 0;) {
-        CFrameworkWindow* window = frameworkWindows_[i];
+        CAppWindow* window = frameworkWindows_[i];
         if (window->Flags() & (0x10000000 | 0x4)) continue;
         const RECT& normal = window->NormalRect();
         const RECT oldMonitor = MonitorRect(normal.left, normal.top, 1);
@@ -365,20 +318,8 @@ void CApplication::QuitApplication(int restartMode, const char* restartCommandLi
 
 void CApplication::SaveFrameworkState() {
     if (!dataFolderKnown_) return;
-    for (CFrameworkWindow* window : frameworkWindows_) window->WritePositionRecord();
+    for (CAppWindow* window : frameworkWindows_) window->WritePositionRecord();
     WriteDataFile("(NRX)App", -1, &appSettings_, sizeof(appSettings_));
-}
-
-int CApplication::CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption,
-                                   int iconId, uint32_t flags, int left, int top, int width,
-                                   int height) {
-    return CFrameworkWindow::Create(windowNumber, procedure, caption, iconId, flags, left, top,
-                                    width, height);
-}
-
-LRESULT CALLBACK CApplication::FrameworkWindowProc(HWND window, UINT message, WPARAM wParam,
-                                                   LPARAM lParam) {
-    return CFrameworkWindow::Procedure(window, message, wParam, lParam);
 }
 
 HWND CApplication::MainWindow() const {
@@ -392,19 +333,18 @@ HWND CApplication::FirstFrameworkWindow() const {
 }
 
 HWND CApplication::FrameworkWindow(int windowNumber) const {
-    for (CFrameworkWindow* window : frameworkWindows_)
+    for (CAppWindow* window : frameworkWindows_)
         if (window->Number() == windowNumber) return window->Window();
     return nullptr;
 }
 
 void CApplication::DestroyWindows() {
-    CloseAllMenus();
     if (tooltipWindow_) DestroyWindow(tooltipWindow_);
     if (phantomWindow_) DestroyWindow(phantomWindow_);
     tooltipWindow_ = phantomWindow_ = nullptr;
     // Each window leaves the list when it is destroyed (and writes its position record).
     while (!frameworkWindows_.empty()) {
-        CFrameworkWindow* last = frameworkWindows_.back();
+        CAppWindow* last = frameworkWindows_.back();
         if (!IsWindow(last->Window()) || !DestroyWindow(last->Window())) {
             frameworkWindows_.pop_back();
             delete last;
@@ -412,17 +352,14 @@ void CApplication::DestroyWindows() {
     }
 }
 
-// Steps 1 and 2 at the program's end, without destroying the windows: the menus close, each
-// framework window writes its position record and its object goes; the windows go with the
-// process, all at once. Destroying a top-level window makes Wine look at every top-level window
+// Steps 1 and 2 at the program's end, without destroying the windows: each framework window
+// writes its position record and its object goes; the windows go with the process, all at once. Destroying a top-level window makes Wine look at every top-level window
 // of the session for windows it owns, one server request each, which took seconds per window
 // with thousands of windows open. Nothing is left for a window's destruction to do: the
 // program's own work at the main window's end is done before the last save.
 void CApplication::ReleaseWindows() {
-    CloseAllMenus();
-    for (CFrameworkWindow* window : frameworkWindows_) {
+    for (CAppWindow* window : frameworkWindows_) {
         window->WritePositionRecord();
-        SetWindowLongPtrA(window->Window(), GWLP_USERDATA, 0);
         delete window;
     }
     frameworkWindows_.clear();

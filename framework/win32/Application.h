@@ -11,9 +11,7 @@
 #include "framework/FrameworkRecords.h"
 #include "framework/Monitors.h"
 #include "framework/StringTable.h"
-#include "ui/win32/DrawKit.h"
-
-class CFrameworkWindow;
+#include "framework/win32/AppWindow.h"
 
 // Private messages of the framework to the program's main window.
 enum FrameworkMessage : UINT {
@@ -43,11 +41,34 @@ class CApplication {
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    // Runs the start-up steps in order; 0 or a framework result code. The string table is the
-    // program's for language 0 (null: the one installed already).
-    int Init(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
-             bool allowSeveral, int32_t dataFormatVersion, const char* commandLine,
-             int showCommand);
+    // The framework's start-up steps, run in order by the program's start-up (which adds the
+    // steps of the layers above); a step that can fail gives 0 or a framework result code. The
+    // string table is the program's for language 0 (null: the one installed already).
+    void InitDpiAwareness();
+    void InitIdentity(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
+                      const char* commandLine);
+    void InitControlMessage();
+    // Monitor table 0 and the double-click time.
+    void InitMetrics();
+    void InitShowCommand(int showCommand);
+    void InitProgramFile();
+    int InitInstallRecord();
+    int InitFolders();
+    int WaitForDataFolders();
+    void InitApplyPendingArchive();
+    void InitAppSettings(int32_t dataFormatVersion);
+    int InitCommonControls();
+    void InitTaskbarMessage();
+    void InitSystemVersion();
+    int HandOverToRunningInstance(bool quit);
+    int InitPhantomWindow();
+    int InitTooltipWindow();
+    // Shows a start-up error (string 61443 with the code) and returns the code.
+    int ReportInitError(int code);
+
+    // Steps that the layers above add to shutdown: first runs before any window is destroyed,
+    // last after the application object's own last step. Either may be null.
+    void SetShutdownSteps(void (*first)(), void (*last)());
 
     // Rebuilds the argument list from a command line; -1 "-QUIT", 1 "-WAITFORDATAPATH", else 0.
     // Sets (never clears) the autostart and start-minimized flags.
@@ -66,14 +87,6 @@ class CApplication {
     // Creates or removes the shortcut in the user's Startup folder; 0 or 61459.
     int SetAutostart(bool enable, const char* extraOption, bool keepExisting, const char* iconFile,
                      const char* shortcutName);
-
-    // A framework window of class "NRXWindow" (created hidden) with the program's procedure as
-    // a subclass; index in the window list, or -1.
-    int CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption, int iconId,
-                         uint32_t flags, int left = 0, int top = 0, int width = 0, int height = 0);
-
-    // The framework's window procedure that the program's procedures hand every message on to.
-    static LRESULT CALLBACK FrameworkWindowProc(HWND, UINT, WPARAM, LPARAM);
 
     HINSTANCE Instance() const { return instance_; }
     const char* ProductName() const { return productName_; }
@@ -108,7 +121,6 @@ class CApplication {
     const AppSettingsRecord& AppSettings() const { return appSettings_; }
     // The colour scheme and custom colours are changed by the drawing kit and the window menu.
     AppSettingsRecord& MutableAppSettings() { return appSettings_; }
-    CDrawKit& DrawKit() { return drawKit_; }
     const InstallRecord& Installation() const { return installRecord_; }
     CStringTable& Strings() const { return AppStrings(); }
     void SetModalDepth(int depth) { modalDepth_ = depth; }
@@ -119,35 +131,12 @@ class CApplication {
     HWND FrameworkWindow(int windowNumber) const;
     // The first window of the framework window list, or null.
     HWND FirstFrameworkWindow() const;
-    // The framework windows, sorted by window number.
-    std::vector<CFrameworkWindow*>& FrameworkWindows() { return frameworkWindows_; }
+    // The framework windows, sorted by window number; each is owned by the list.
+    std::vector<CAppWindow*>& FrameworkWindows() { return frameworkWindows_; }
 
     MonitorTable monitors[2];  // 0: now, 1: before the last display change
 
   private:
-    void InitDpiAwareness();
-    void InitIdentity(HINSTANCE instance, uint16_t productStringId, StringRecord* stringTable,
-                      const char* commandLine);
-    void InitControlMessage();
-    void InitDrawingKitFonts();
-    void InitShowCommand(int showCommand);
-    void InitProgramFile();
-    int InitInstallRecord();
-    int InitFolders();
-    int WaitForDataFolders();
-    void InitApplyPendingArchive();
-    void InitAppSettings(int32_t dataFormatVersion);
-    void InitColourScheme();
-    int InitCommonControls();
-    void InitTaskbarMessage();
-    void InitSystemVersion();
-    int HandOverToRunningInstance(bool quit);
-    void InitUIItemClass();
-    int InitPhantomWindow();
-    int InitTooltipWindow();
-    int InitBuiltInCommands();
-    void InitUpdateCheck();
-    int ReportInitError(int code);
     void DestroyWindows();
     void ReleaseWindows();
     void OnControlMessage(WPARAM action);
@@ -187,9 +176,10 @@ class CApplication {
     uint8_t dataFolderKnown_ = 0;
     AppSettingsRecord appSettings_;
     InstallRecord installRecord_;
-    CDrawKit drawKit_;
     std::vector<CArgument> arguments_;
-    std::vector<CFrameworkWindow*> frameworkWindows_;
+    std::vector<CAppWindow*> frameworkWindows_;
+    void (*firstShutdownStep_)() = nullptr;
+    void (*lastShutdownStep_)() = nullptr;
 };
 
 extern CApplication g_app;

@@ -1,7 +1,6 @@
 #include "framework/win32/DialogFields.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "framework/DialogInt.h"
 #include "framework/FrameworkErrors.h"
@@ -34,13 +33,13 @@ int GetDialogInt(HWND dialog, int id, int minimum, int maximum, bool strict) {
     return ParseDialogInt(text, minimum, maximum, strict, &g_lastFrameworkError);
 }
 
-void SetDialogInt(HWND dialog, int id, int value) { SetDialogText(dialog, id, "%d", value); }
+void SetDialogInt(HWND dialog, int id, int value) {
+    SetDialogText(dialog, id, "%d", value);
+}
 
-void SetDialogText(HWND dialog, int id, const char* format, ...) {
+void SetDialogTextWith(HWND dialog, int id, const char* format, const FormatArg* args,
+                       size_t count) {
     char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
+    FormatText(text, sizeof(text), format, args, count);
     SetDlgItemTextA(dialog, id, text);
 }

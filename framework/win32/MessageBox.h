@@ -15,10 +15,9 @@ struct MessageBoxRequest {
     uint32_t flags;    // MessageBoxFlags
 };
 
-// The message box dialog belongs to the program information part above the framework, which
-// hands its procedure in here when the program starts (before the application object's Init,
-// whose start-up errors already use it). Until then ShowMessageBox shows nothing and returns -1,
-// as when a dialog cannot be created.
+// The message box dialog belongs to the user-interface toolkit above the framework; the program
+// hands its procedure in here when it starts (before the start-up steps, whose errors already use
+// it). Until then ShowMessageBox shows nothing and returns -1, as when a dialog cannot be created.
 void SetMessageBoxDialogProc(DLGPROC procedure);
 
 // Shows the framework's message box and returns the id of the button pressed (MessageBoxResult;

@@ -1,65 +1,8 @@
 #include "framework/win32/MessageLoop.h"
 
-#include <cstring>
+#include <vector>
 
 #include "framework/win32/Application.h"
-#include "ui/win32/FrameworkWindow.h"
-#include "ui/win32/UIItem.h"
-
-int RunMessageLoop() {
-    g_app.SetInMessageLoop(true);
-    MSG message;
-    BOOL got;
-    // GetMessageA returning -1 is taken like a message: the loop goes on.
-    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) PreTranslate(message);
-    g_app.SetInMessageLoop(false);
-    return static_cast<int>(message.wParam);
-}
-
-// The top-level dialog that owns a window, or null. Offering keyboard messages to it (not only
-// when the dialog itself is the target) keeps Tab, Escape and Enter working in modeless dialogs,
-// whose controls are the usual targets of those keys.
-static HWND OwningDialog(HWND window) {
-    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
-    if (!root) return nullptr;
-    char className[16] = {};
-    GetClassNameA(root, className, sizeof(className));
-    return std::strcmp(className, "#32770") == 0 ? root : nullptr;
-}
-
-void PreTranslate(MSG& message) {
-    if (MenuModeActive()) {
-        if (MenuModePreTranslate(message)) return;
-    } else if (FrameworkWindowPreTranslate(message)) {
-        return;
-    }
-    if (HWND dialog = OwningDialog(message.hwnd))
-        if (IsDialogMessageA(dialog, &message)) return;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-}
-
-bool PumpFor(UINT milliseconds, UINT_PTR timerId) {
-    HWND phantom = g_app.PhantomWindow();
-    if (!SetTimer(phantom, timerId, milliseconds, nullptr)) return true;
-    MSG message;
-    bool quit = false;
-    for (;;) {
-        if (GetMessageA(&message, nullptr, 0, 0) == 0) {
-            quit = true;
-            break;
-        }
-        PreTranslate(message);
-        if (message.message == WM_TIMER && message.hwnd == phantom && message.wParam == timerId)
-            break;
-    }
-    KillTimer(phantom, timerId);
-    if (quit) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return false;
-    }
-    return true;
-}
 
 bool QuitPending() {
     MSG message;
@@ -72,7 +15,7 @@ void ChangeModalDepth(bool entering) {
     g_app.SetModalDepth(depth);
     // A window may go while another is told: the handles are taken first.
     std::vector<HWND> windows;
-    for (CFrameworkWindow* window : g_app.FrameworkWindows()) windows.push_back(window->Window());
+    for (CAppWindow* window : g_app.FrameworkWindows()) windows.push_back(window->Window());
     for (HWND window : windows)
         if (IsWindow(window)) SendMessageA(window, FM_MODAL_DEPTH, depth, 0);
 }
@@ -94,8 +37,8 @@ using EnumMonitorsFn = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
 // Looked up at run time: systems before multiple-monitor support lack it.
 static EnumMonitorsFn EnumMonitorsFunction() {
     HMODULE user32 = GetModuleHandleA("user32.dll");
-    return user32 ? reinterpret_cast<EnumMonitorsFn>(reinterpret_cast<void*>(
-                        GetProcAddress(user32, "EnumDisplayMonitors")))
+    return user32 ? reinterpret_cast<EnumMonitorsFn>(
+                        reinterpret_cast<void*>(GetProcAddress(user32, "EnumDisplayMonitors")))
                   : nullptr;
 }
 

@@ -1,16 +1,11 @@
-// The process's message loop and the waits that keep messages flowing.
+// The message loop's state below the toolkit: a quit that waits, the modal depth of framework
+// dialogs, and the monitor tables. The loop itself, which gives messages to the toolkit's windows
+// and menus first, is ui/win32/MessagePump.h.
 #pragma once
 #include <windows.h>
 
 #include "framework/Monitors.h"
 
-// Runs until WM_QUIT; returns its wParam.
-int RunMessageLoop();
-// Gives one retrieved message its pre-translation, or translates and dispatches it.
-void PreTranslate(MSG& message);
-// Keeps messages flowing for the given time with a timer of that id on the phantom window; false
-// when WM_QUIT arrived (it is posted again for the outer loop), true otherwise.
-bool PumpFor(UINT milliseconds, UINT_PTR timerId);
 // Whether a WM_QUIT waits in this thread's queue (left there for the loop that ends on it).
 bool QuitPending();
 // Framework modal dialogs opened (+1) or closed (-1); never below 0. Every framework window is

@@ -7,6 +7,7 @@
 #include "framework/win32/MessageLoop.h"
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/HookSet.h"
+#include "ui/win32/MessagePump.h"
 
 namespace {
 

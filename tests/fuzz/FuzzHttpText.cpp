@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "update/HttpText.h"
+#include "net/HttpText.h"
 
 namespace {
 

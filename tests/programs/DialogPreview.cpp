@@ -9,13 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/win32/Startup.h"
 #include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/ConfigurationArchive.h"
 #include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
+#include "ui/win32/MessageBoxDialog.h"
 #include "update/win32/InfoDialog.h"
-#include "update/win32/MessageBoxDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 namespace {
@@ -71,7 +72,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     if (!WriteRecord(program, data, __argc > 2 ? __argv[2] : "")) return 3;
     SetMessageBoxDialogProc(MessageBoxDlgProc);
-    int result = g_app.Init(instance, 0, ProgramStringTable(), true, 1, "", SW_SHOWNORMAL);
+    int result = StartApplication(instance, 0, ProgramStringTable(), true, 1, "", SW_SHOWNORMAL);
     DeleteRecord();
     if (result != 0) return result;
     if (info) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/CaptionCheckBox.h"
+#include "ui/CaptionCheckBox.h"
 
 namespace {
 

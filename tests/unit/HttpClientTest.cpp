@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/CHttpRequest.h"
 #include "tests/shared/LocalHttpServer.h"
-#include "update/CHttpRequest.h"
 
 using pwtest::HttpResponse;
 using pwtest::LocalHttpServer;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "update/HttpText.h"
+#include "net/HttpText.h"
 
 TEST(HttpText, SplitHostPortTakesThePortWrittenAfterTheName) {
     struct Case {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/MessageBoxFlags.h"
-#include "update/MessageBoxLayout.h"
+#include "ui/MessageBoxLayout.h"
 
 namespace {
 

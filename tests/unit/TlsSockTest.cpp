@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <string>
 
+#include "net/CHttpRequest.h"
+#include "net/CSock.h"
 #include "tests/shared/LocalHttpServer.h"
-#include "update/CHttpRequest.h"
-#include "update/CSock.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "framework/win32/Application.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "ui/win32/FrameworkWindow.h"
 
 using namespace pwtest;
 
@@ -22,7 +23,7 @@ std::vector<UINT> g_received;
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_APP + 1001 && message <= WM_APP + 1030 && message != FM_MODAL_DEPTH)
         g_received.push_back(message);
-    return CApplication::FrameworkWindowProc(window, message, wParam, lParam);
+    return FrameworkWindowProc(window, message, wParam, lParam);
 }
 
 TEST(PhantomWindow, PassesControlMessagesWithTheProductTagToTheMainWindow) {
@@ -31,7 +32,7 @@ TEST(PhantomWindow, PassesControlMessagesWithTheProductTagToTheMainWindow) {
     ASSERT_NE(g_app.PhantomWindow(), nullptr);
     // A framework window under another title, so that no started program takes it for a
     // running instance.
-    ASSERT_GE(g_app.CreateMainWindow(0, RecordingProc, "Probe", 1, 0x10000400), 0);
+    ASSERT_GE(CreateMainWindow(0, RecordingProc, "Probe", 1, 0x10000400), 0);
     HWND main = g_app.MainWindow();
     ASSERT_NE(main, nullptr);
     g_received.clear();

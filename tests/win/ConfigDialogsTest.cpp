@@ -20,8 +20,8 @@
 #include "engine/EntryList.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
-#include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/Engine.h"
+#include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/win32/Application.h"
@@ -29,6 +29,7 @@
 #include "hooklib/win32/Hooks.h"
 #include "resources/resource.h"
 #include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/ProgramProfiles.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
 #include "ui/win32/List.h"
@@ -157,19 +158,15 @@ std::string SecondPart(const WindowEntry& entry) {
     return std::string(entry.caption + std::strlen(entry.caption) + 1);
 }
 
-WindowEntry Entry(const char* caption, uint32_t window = 0, uint32_t flags = AF_MOVE) {
-    WindowEntry entry = {};
-    SetCaption(entry, caption, MM_MATCHES);
-    SetClass(entry, "PwClass", MM_MATCHES);
-    SetProgram(entry, "C:\\Programs\\Tool\\tool.exe", MM_MATCHES);
-    entry.actionFlags = flags;
+// The tool's entry with a place, a size and delays of its own in every field.
+WindowEntry PlacedEntry(const char* caption, uint32_t window = 0, uint32_t flags = AF_MOVE) {
+    WindowEntry entry = Entry(caption, window, flags);
     entry.x = 11;
     entry.y = 22;
     entry.width = 333;
     entry.height = 244;
     entry.textDelayMs = 1000;
     entry.timeDelayMs = 2000;
-    entry.hwnd = window;
     return entry;
 }
 
@@ -263,7 +260,7 @@ class ConfigDialogsTest : public ::testing::Test {
 // Window Properties ----------------------------------------------------------------------------
 
 TEST_F(ConfigDialogsTest, PropertiesCaptionPartsRoundTripWithTheSeparator) {
-    AddWindows({Entry("first"), Entry("second")});
+    AddWindows({PlacedEntry("first"), PlacedEntry("second")});
     OpenMain();
     ASSERT_TRUE(EditEntry(1, [](HWND dialog) {
         EXPECT_EQ(Text(dialog, IDC_PROP_CAPTION), "second");
@@ -289,7 +286,7 @@ TEST_F(ConfigDialogsTest, PropertiesCaptionPartsRoundTripWithTheSeparator) {
 }
 
 TEST_F(ConfigDialogsTest, PropertiesLastPositionWithoutMoveAndEmptyOrLargeNumbers) {
-    AddWindows({Entry("numbers", 0, AF_MOVE | AF_SIZE)});
+    AddWindows({PlacedEntry("numbers", 0, AF_MOVE | AF_SIZE)});
     OpenMain();
     ASSERT_TRUE(EditEntry(0, [](HWND dialog) {
         EXPECT_TRUE(Enabled(dialog, IDC_PROP_X));
@@ -325,7 +322,7 @@ TEST_F(ConfigDialogsTest, PropertiesLastPositionWithoutMoveAndEmptyOrLargeNumber
 }
 
 TEST_F(ConfigDialogsTest, PropertiesSeveralStateFlagsKeepTheLastShown) {
-    AddWindows({Entry("states", 0, AF_MINIMIZE | AF_MAXIMIZE | AF_LIST_MARK)});
+    AddWindows({PlacedEntry("states", 0, AF_MINIMIZE | AF_MAXIMIZE | AF_LIST_MARK)});
     OpenMain();
     ASSERT_TRUE(EditEntry(0, [](HWND dialog) {
         EXPECT_TRUE(Checked(dialog, IDC_PROP_CHANGE_STATE));
@@ -346,7 +343,7 @@ TEST_F(ConfigDialogsTest, PropertiesGetOnMaximizedMinimizedAndNormalWindowsAndCa
     HWND window = CreateWindowExA(0, "STATIC", "Get me", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30,
                                   320, 210, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(window, SW_MAXIMIZE);
-    AddWindows({Entry("get", HandleValue(window), AF_SIZE | AF_LAST_SIZE)});
+    AddWindows({PlacedEntry("get", HandleValue(window), AF_SIZE | AF_LAST_SIZE)});
     const WindowEntry before = g_profile.windows[0];
     OpenMain();
     ASSERT_TRUE(EditEntry(0, [window](HWND dialog) {
@@ -384,7 +381,7 @@ TEST_F(ConfigDialogsTest, PropertiesGetOnMaximizedMinimizedAndNormalWindowsAndCa
 
 TEST_F(ConfigDialogsTest, PropertiesSetReachesAWindowWhoseThreadDoesNotAnswer) {
     WindowThread other;
-    AddWindows({Entry("set", HandleValue(other.Window()), AF_MOVE | AF_SIZE)});
+    AddWindows({PlacedEntry("set", HandleValue(other.Window()), AF_MOVE | AF_SIZE)});
     g_profile.windows[0].lastState = STATE_NORMAL;
     const WindowEntry before = g_profile.windows[0];
     OpenMain();
@@ -413,7 +410,7 @@ TEST_F(ConfigDialogsTest, PropertiesSetReachesAWindowWhoseThreadDoesNotAnswer) {
 // The engine runs in the dialog's modal loop: a window it meets meanwhile takes the front of
 // the Windows list, and OK still writes the entry that was opened, not its new neighbour.
 TEST_F(ConfigDialogsTest, PropertiesFollowTheEntryWhenTheEngineMovesIt) {
-    AddWindows({Entry("first"), Entry("edited")});
+    AddWindows({PlacedEntry("first"), PlacedEntry("edited")});
     HWND newcomer = CreateWindowExA(0, "STATIC", "Newcomer", WS_POPUP | WS_VISIBLE, 5, 5, 50, 40,
                                     nullptr, nullptr, nullptr, nullptr);
     OpenMain();
@@ -442,7 +439,8 @@ TEST_F(ConfigDialogsTest, PropertiesFollowTheEntryWhenTheEngineMovesIt) {
 }
 
 TEST_F(ConfigDialogsTest, PropertiesTemplateTurnsTheSelectedWindowEntriesIntoOneTemplate) {
-    AddWindows({Entry("keep"), Entry("a", 0, AF_MOVE | AF_LIST_MARK), Entry("b"), Entry("c")});
+    AddWindows({PlacedEntry("keep"), PlacedEntry("a", 0, AF_MOVE | AF_LIST_MARK), PlacedEntry("b"),
+                PlacedEntry("c")});
     const int templates = g_profile.templateCount;
     OpenMain();
     SelectEntries({1, 2, 3});
@@ -487,7 +485,7 @@ TEST_F(ConfigDialogsTest, PropertiesOnTheTemplatesTabHaveNoTemplateGetOrSet) {
 }
 
 TEST_F(ConfigDialogsTest, PropertiesEndAtOnceWithoutASelectedRowAndOpenFromTheList) {
-    AddWindows({Entry("only")});
+    AddWindows({PlacedEntry("only")});
     OpenMain();
     List().SelectRow(-1, false);
     EXPECT_EQ(RunWindowPropertiesDialog(g_mainDialog), IDCANCEL);
@@ -752,7 +750,7 @@ void RecordHelpStart(const char*, const char* parameters) {
 TEST_F(ConfigDialogsTest, EachHelpButtonOpensTheManualAtItsPage) {
     NewProcessesEnded viewers("hh.exe");
     SetHelpStartObserver(RecordHelpStart);
-    AddWindows({Entry("helped")});
+    AddWindows({PlacedEntry("helped")});
     OpenMain();
     SelectEntries({0});
     struct Case {

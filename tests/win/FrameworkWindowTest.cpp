@@ -12,11 +12,13 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
 #include "framework/win32/MessageLoop.h"
-#include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/DisplayLayout.h"
+#include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
+#include "ui/win32/DrawKit.h"
 #include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/MessagePump.h"
 #include "ui/win32/UIItem.h"
 
 using namespace pwtest;
@@ -55,8 +57,8 @@ class TestFrame {
     explicit TestFrame(int number, uint32_t flags = 0, int left = 0, int top = 0, int width = 0,
                        int height = 0, bool keepRecord = false) {
         if (!keepRecord) DeleteRecord(number);
-        index = g_app.CreateMainWindow(number, nullptr, "Framework window test", 1, flags, left,
-                                       top, width, height);
+        index = CreateMainWindow(number, nullptr, "Framework window test", 1, flags, left, top,
+                                 width, height);
         window = g_app.FrameworkWindow(number);
         frame = CFrameworkWindow::FromWindow(window);
     }
@@ -483,11 +485,10 @@ TEST(WindowMenu, MouseClickOnAnItemSendsItsCommand) {
 }
 
 // Screenshots of the window menu in each colour scheme: run by scripts/screenshot-window-menu,
-// which takes a picture each time this test says the menu is open.
+// which takes a picture each time this test holds the menu open.
 TEST(WindowMenu, DISABLED_ShowsInEachColourScheme) {
     ASSERT_TRUE(InitAppForTests());
-    const char* folder = std::getenv("PW_SHOT_DIR");
-    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(std::getenv("PW_SCREENSHOT_DIR"), nullptr);
     TestFrame f(15, 0x2, 60, 60, 420, 300);
     ASSERT_GE(f.index, 0);
     SetWindowTextA(f.window, "Panewright");
@@ -505,20 +506,17 @@ TEST(WindowMenu, DISABLED_ShowsInEachColourScheme) {
         PressKey(VK_RIGHT);
         ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubmenu() != nullptr; }));
         PumpFor(300);
-        // The picture is cropped to the window and its open menus.
+        // The picture is cropped to the window and its open menus, with 4 pixels more to the
+        // right and below.
         RECT all = WindowRect(f.window);
         for (CMenu* m = menu; m; m = m->OpenSubmenu()) {
             RECT popup;
             GetWindowRect(m->Popup(), &popup);
             UnionRect(&all, &all, &popup);
         }
-        char crop[64];
-        std::snprintf(crop, sizeof(crop), "%ldx%ld+%ld+%ld\n", all.right - all.left + 4,
-                      all.bottom - all.top + 4, all.left, all.top);
-        const std::string ready = std::string(folder) + "\\ready-" + names[scheme];
-        const std::string taken = std::string(folder) + "\\taken-" + names[scheme];
-        ASSERT_TRUE(WriteFileBytes(ready, crop));
-        ASSERT_TRUE(PumpUntil([&] { return FileExists(taken); }, 60000));
+        all.right += 4;
+        all.bottom += 4;
+        ASSERT_TRUE(HoldForScreenshot(std::string("window-menu-") + names[scheme], all));
         CloseAllMenus();
         PumpFor(100);
     }

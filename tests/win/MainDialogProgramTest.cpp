@@ -259,10 +259,9 @@ TEST_F(MainDialogProgram, StaysClosedMinimizedAndWithAProfileOptionOpensFromTheT
 }
 
 // Pictures of the dialog on both tabs with the windows of real test programs: run by
-// scripts/screenshot-main-dialog, which takes a picture each time this test says it is ready.
+// scripts/screenshot-main-dialog, which takes a picture each time this test holds a tab.
 TEST_F(MainDialogProgram, DISABLED_ShowsBothTabs) {
-    const char* folder = std::getenv("PW_SHOT_DIR");
-    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(std::getenv("PW_SCREENSHOT_DIR"), nullptr);
     ASSERT_TRUE(program_.Start());
     HWND dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
@@ -293,26 +292,15 @@ TEST_F(MainDialogProgram, DISABLED_ShowsBothTabs) {
             };
             for (LONG x = tabs.left + 100 * dpi / 96; x < tabs.right && !selected();
                  x += 10 * dpi / 96) {
-                MoveMouse({x, tabs.top + 10 * dpi / 96});
-                INPUT input[2] = {};
-                input[0].type = input[1].type = INPUT_MOUSE;
-                input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-                input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-                SendInput(2, input, sizeof(INPUT));
+                LeftClickAt({x, tabs.top + 10 * dpi / 96});
                 WaitFor(selected, 1000);
             }
             ASSERT_TRUE(selected());
             MoveMouse({0, 0});
             Sleep(500);
         }
-        const RECT all = WindowRect(dialog);
-        char crop[64];
-        std::snprintf(crop, sizeof(crop), "%ldx%ld+%ld+%ld\n", all.right - all.left,
-                      all.bottom - all.top, all.left, all.top);
-        const std::string ready = std::string(folder) + "\\ready-" + names[tab];
-        const std::string taken = std::string(folder) + "\\taken-" + names[tab];
-        ASSERT_TRUE(WriteFileBytes(ready, crop));
-        ASSERT_TRUE(WaitFor([&] { return FileExists(taken); }, 60000));
+        ASSERT_TRUE(
+            HoldForScreenshot(std::string("main-dialog-") + names[tab], WindowRect(dialog)));
     }
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }

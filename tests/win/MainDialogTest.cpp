@@ -22,6 +22,7 @@
 #include "framework/win32/Application.h"
 #include "resources/resource.h"
 #include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/ProgramProfiles.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
 #include "ui/win32/List.h"
@@ -29,16 +30,6 @@
 using namespace pwtest;
 
 namespace {
-
-WindowEntry Entry(const char* caption, uint32_t window = 0, uint32_t flags = AF_MOVE) {
-    WindowEntry entry = {};
-    SetCaption(entry, caption, MM_MATCHES);
-    SetClass(entry, "PwClass", MM_MATCHES);
-    SetProgram(entry, "C:\\Programs\\Tool\\tool.exe", MM_MATCHES);
-    entry.actionFlags = flags;
-    entry.hwnd = window;
-    return entry;
-}
 
 class MainDialogTest : public ::testing::Test {
   protected:
@@ -201,12 +192,7 @@ TEST_F(MainDialogTest, SortedByNumberDescendingMoveUpShowsTheEntryFurtherDown) {
     point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     ClientToScreen(List().HeaderWindow(), &point);
     SetForegroundWindow(g_mainDialog);
-    MoveMouse(point);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
+    LeftClickAt(point);
     ASSERT_TRUE(WaitFor([] { return g_settings.sortDirection == -1; }));
     EXPECT_EQ(g_settings.sortColumn, 0);
     ASSERT_TRUE(WaitFor([&] { return Rows() == std::vector<int>{2, 1, 0}; }));

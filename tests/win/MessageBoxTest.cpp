@@ -14,11 +14,12 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
-#include "framework/win32/PrepareDialog.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
-#include "update/win32/MessageBoxDialog.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/MessageBoxDialog.h"
+#include "ui/win32/PrepareDialog.h"
 
 using namespace pwtest;
 
@@ -97,15 +98,6 @@ void PressKey(WORD key) {
     input[0].type = input[1].type = INPUT_KEYBOARD;
     input[0].ki.wVk = input[1].ki.wVk = key;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
-void LeftClickAt(POINT point) {
-    MoveMouse(point);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, input, sizeof(INPUT));
 }
 
@@ -292,15 +284,15 @@ TEST_F(MessageBoxTest, FlagValuesOfTheSystemWithOneTwoAndFiveLines) {
         for (int b = 0; b < 4; ++b) {
             EXPECT_EQ(seen.buttonShown[b], c.shown[b]) << kCaptions[b];
             EXPECT_EQ(seen.caption[b], kCaptions[b]);
-            EXPECT_EQ(seen.buttonFont[b], b == c.defaultButton ? g_app.DrawKit().BoldFont()
-                                                               : g_app.DrawKit().NormalFont())
+            EXPECT_EQ(seen.buttonFont[b],
+                      b == c.defaultButton ? DrawKit().BoldFont() : DrawKit().NormalFont())
                 << kCaptions[b];
         }
         EXPECT_EQ(seen.defaultStyled, c.defaultButton);
         EXPECT_EQ(seen.styledCount, 1);
         EXPECT_EQ(seen.focused, c.defaultButton) << "the default button has the focus";
         EXPECT_EQ(seen.firstLineFont,
-                  (c.flags & 0x100) ? g_app.DrawKit().BoldFont() : g_app.DrawKit().NormalFont());
+                  (c.flags & 0x100) ? DrawKit().BoldFont() : DrawKit().NormalFont());
         EXPECT_EQ(seen.icon, SystemIcon(c.flags));
 
         // The text: one or two lines centred on the icon, more lines from the top down.

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "framework/win32/Application.h"
-#include "framework/win32/PrepareDialog.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/PrepareDialog.h"
 
 using namespace pwtest;
 
@@ -132,13 +133,12 @@ TEST_F(PrepareDialogTest, CheckBoxOnAGroupBoxLineBecomesPartOfItsCaption) {
     ASSERT_NE(spaces, std::string::npos);
     EXPECT_EQ(caption.substr(spaces), "Option");
     int covered = 0, letter = 0, height = 0;
-    g_app.DrawKit().MeasureText(std::string(spaces, ' ').append("A").c_str(), true, &covered,
-                                &height);
-    g_app.DrawKit().MeasureText("A", true, &letter, &height);
+    DrawKit().MeasureText(std::string(spaces, ' ').append("A").c_str(), true, &covered, &height);
+    DrawKit().MeasureText("A", true, &letter, &height);
     EXPECT_GE(covered - letter, side) << "the spaces cover the square";
     const int space = (covered - letter) / static_cast<int>(spaces);
     EXPECT_LE(covered - letter - space, side) << "no more spaces than needed";
-    EXPECT_EQ(FontOf(dialog, kGroup), g_app.DrawKit().BoldFont());
+    EXPECT_EQ(FontOf(dialog, kGroup), DrawKit().BoldFont());
 
     EXPECT_EQ(TextOf(dialog, kInnerCheck), "Inner") << "inside the group, not on its line";
     EXPECT_EQ(TextOf(dialog, kLabelCheck), "Beside") << "a static left of it is no caption";
@@ -171,13 +171,13 @@ TEST_F(PrepareDialogTest, FontsFocusAndCentring) {
     SetActiveWindow(parent);
     SetFocus(parent);
     ASSERT_EQ(GetFocus(), parent);
-    EXPECT_NE(FontOf(dialog, IDOK), g_app.DrawKit().BoldFont()) << "not prepared yet";
+    EXPECT_NE(FontOf(dialog, IDOK), DrawKit().BoldFont()) << "not prepared yet";
     PrepareDialog(dialog);
 
-    EXPECT_EQ(FontOf(dialog, IDOK), g_app.DrawKit().BoldFont()) << "the default push button";
-    EXPECT_NE(FontOf(dialog, IDCANCEL), g_app.DrawKit().BoldFont());
-    EXPECT_NE(FontOf(dialog, kInnerCheck), g_app.DrawKit().BoldFont());
-    EXPECT_EQ(FontOf(dialog, kGroup), g_app.DrawKit().BoldFont());
+    EXPECT_EQ(FontOf(dialog, IDOK), DrawKit().BoldFont()) << "the default push button";
+    EXPECT_NE(FontOf(dialog, IDCANCEL), DrawKit().BoldFont());
+    EXPECT_NE(FontOf(dialog, kInnerCheck), DrawKit().BoldFont());
+    EXPECT_EQ(FontOf(dialog, kGroup), DrawKit().BoldFont());
     HWND focus = GetFocus();
     EXPECT_TRUE(focus == dialog || IsChild(dialog, focus))
         << "the dialog took the focus (and handed it to its control)";

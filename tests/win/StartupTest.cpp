@@ -9,6 +9,7 @@
 #include "framework/win32/MessageLoop.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "ui/win32/MessagePump.h"
 
 using namespace pwtest;
 

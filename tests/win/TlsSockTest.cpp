@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "net/CSock.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TlsTestServer.h"
-#include "update/CSock.h"
 
 using namespace pwtest;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/win32/Startup.h"
 #include "engine/ProgramStrings.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/ConfigurationArchive.h"
@@ -20,10 +21,11 @@
 #include "tests/shared/LocalHttpServer.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TlsTestServer.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/Hyperlink.h"
+#include "ui/win32/MessageBoxDialog.h"
 #include "update/VersionCheck.h"
-#include "update/win32/Hyperlink.h"
 #include "update/win32/InfoDialog.h"
-#include "update/win32/MessageBoxDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 using namespace pwtest;
@@ -112,8 +114,8 @@ bool InitAppWithUpdateServer() {
         static TempFolder data;
         WriteRecord(data.File("(NRX)UpdateCheck.nxp"), "", kAutomaticCheckOff);
         WriteInstallRecord(DistDir(), data.Path(), Server().Url("/version.txt"), kDownloadPage);
-        result = g_app.Init(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
-                            SW_SHOWNORMAL);
+        result = StartApplication(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
+                                  SW_SHOWNORMAL);
         DeleteInstallRecord();
     }
     return result == 0 && Server().Url("/version.txt") == g_app.Installation().versionFileUrl;
@@ -449,7 +451,7 @@ TEST_F(UpdateCheck, InformationDialogShowsProductFoldersAndLinks) {
     // Prepared and run like every framework dialog: group boxes and the default button in the
     // semibold font, and counted as a modal dialog while open.
     for (int id : {IDC_PRODUCT_GROUP, IDC_UPDATE_GROUP, IDC_CONFIG_GROUP, IDOK})
-        EXPECT_EQ(FontOf(dialog, id), g_app.DrawKit().BoldFont()) << id;
+        EXPECT_EQ(FontOf(dialog, id), DrawKit().BoldFont()) << id;
     EXPECT_EQ(g_app.ModalDepth(), 1);
     EXPECT_EQ(ItemText(dialog, IDC_PRODUCT_VERSION),
               std::string(g_app.ProductName()) + " v" + OwnVersion());
@@ -481,7 +483,7 @@ TEST_F(UpdateCheck, InformationDialogShowsProductFoldersAndLinks) {
     ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
     HWND update = UpdateDialog();
     EXPECT_EQ(GetWindow(update, GW_OWNER), dialog);
-    EXPECT_EQ(FontOf(update, IDOK), g_app.DrawKit().BoldFont());
+    EXPECT_EQ(FontOf(update, IDOK), DrawKit().BoldFont());
     EXPECT_TRUE(
         WaitFor([&] { return ItemText(update, IDC_UPDATE_STATUS) == "New version available"; }));
     g_opened.clear();

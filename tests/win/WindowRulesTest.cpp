@@ -14,6 +14,7 @@
 #include "hooklib/HookMessages.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "ui/win32/FrameworkWindow.h"
 
 using namespace pwtest;
 
@@ -38,7 +39,7 @@ class WindowRulesTest : public ::testing::Test {
         if (!g_mainWindow) {
             // Not titled "Panewright", so hook messages of a real program under test never
             // come here.
-            g_app.CreateMainWindow(0, MainWindowProc, "Panewright engine test", 1, 0x10000400);
+            CreateMainWindow(0, MainWindowProc, "Panewright engine test", 1, 0x10000400);
         }
         ASSERT_NE(g_mainWindow, nullptr);
     }

@@ -102,8 +102,12 @@ bool ReadThemeColors(ThemeColors* theme) {
 
 }  // namespace
 
+// Never destroyed: a static kit made after the application object would be destroyed before it,
+// while the application object's destructor still destroys framework windows that use the kit.
+// The last shutdown step frees its resources.
 CDrawKit& DrawKit() {
-    return g_app.DrawKit();
+    static CDrawKit* kit = new CDrawKit;
+    return *kit;
 }
 
 int CDrawKit::CreateResources() {

@@ -1,6 +1,6 @@
 // The drawing kit: the framework's fonts, metrics, palette and images, and the GDI primitives
-// that every self-drawn control paints with. One kit exists, owned by the application object
-// (g_app.DrawKit()); it is used on the user-interface thread only.
+// that every self-drawn control paints with. One kit exists for the process (DrawKit()); it is
+// used on the user-interface thread only.
 //
 // Colours: palette entries 0-56 (see PaletteEntry below for the ones controls use) are COLORREFs
 // recomputed by ComputeColors whenever the colour scheme changes. Never keep a palette colour
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/Monitors.h"
+#include "framework/win32/Rects.h"
 #include "ui/Colors.h"
 #include "ui/Palette.h"
 
@@ -225,12 +226,5 @@ class CBufferedDC {
     HGDIOBJ previous_ = nullptr;
 };
 
-// The process's drawing kit (the one the application object owns).
+// The process's drawing kit.
 CDrawKit& DrawKit();
-
-inline PwRect ToPwRect(const RECT& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
-inline RECT ToRect(const PwRect& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}

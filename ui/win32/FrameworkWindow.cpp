@@ -103,7 +103,7 @@ void RegisterClasses(HINSTANCE instance, HICON icon) {
 }
 
 void RedrawAllFrameworkWindows() {
-    for (CFrameworkWindow* w : g_app.FrameworkWindows())
+    for (CAppWindow* w : g_app.FrameworkWindows())
         RedrawWindow(w->Window(), nullptr, nullptr,
                      RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -202,9 +202,8 @@ int CFrameworkWindow::Create(int n, WNDPROC programProcedure, const char* captio
     const WindowStyles styles = StylesFromFlags(frame->flags_);
 
     auto& list = g_app.FrameworkWindows();
-    auto at = std::upper_bound(list.begin(), list.end(), n, [](int number, CFrameworkWindow* w) {
-        return number < w->Number();
-    });
+    auto at = std::upper_bound(list.begin(), list.end(), n,
+                               [](int number, CAppWindow* w) { return number < w->Number(); });
     CFrameworkWindow* object = frame.release();
     const int index = static_cast<int>(at - list.begin());
     list.insert(at, object);
@@ -263,6 +262,10 @@ CFrameworkWindow::~CFrameworkWindow() {
     if (g_drag.window == window_) g_drag = BorderDrag();
     windowMenu_.reset();
     if (statusMutex_) CloseHandle(statusMutex_);
+    // An object released while its window lives on (the program's end) leaves no pointer behind
+    // for a late message.
+    if (window_ && GetWindowLongPtrA(window_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
 }
 
 // --- position record and status texts -----------------------------------------------------
@@ -767,6 +770,16 @@ int DefineBuiltInCommands() {
 }
 
 // --- the message loop's part --------------------------------------------------------------
+
+int CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption, int iconId,
+                     uint32_t flags, int left, int top, int width, int height) {
+    return CFrameworkWindow::Create(windowNumber, procedure, caption, iconId, flags, left, top,
+                                    width, height);
+}
+
+LRESULT CALLBACK FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CFrameworkWindow::Procedure(window, message, wParam, lParam);
+}
 
 bool FrameworkWindowPreTranslate(const MSG& msg) {
     switch (msg.message) {

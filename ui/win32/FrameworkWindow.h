@@ -1,9 +1,9 @@
 // Framework windows: top-level windows of the class "NRXWindow" that the application object
-// creates (CreateMainWindow) and keeps sorted by window number. Each remembers its place and look
+// keeps (created by CreateMainWindow), sorted by window number. Each remembers its place and look
 // in "(NRX)Win{n}", carries four dock bays, a status text list, a busy overlay while a modal
 // dialog runs, and a window menu (right click) for "Always on Top", "Show on Taskbar", the
 // caption style, the colour scheme, locks and transparency. The program's own procedure is
-// installed as a subclass and hands every message on to CApplication::FrameworkWindowProc.
+// installed as a subclass and hands every message on to FrameworkWindowProc.
 #pragma once
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/win32/AppWindow.h"
 #include "ui/WindowRules.h"
 
 class CMenu;
@@ -22,9 +23,9 @@ constexpr UINT kMsgShowNormally = 33782;
 constexpr UINT kMsgTabOrder = 33785;       // wParam count, lParam HWND* to arrange
 constexpr UINT kMsgStylesChanged = 33790;  // wParam style, lParam extended style
 
-class CFrameworkWindow {
+class CFrameworkWindow : public CAppWindow {
   public:
-    ~CFrameworkWindow();
+    ~CFrameworkWindow() override;
     CFrameworkWindow(const CFrameworkWindow&) = delete;
     CFrameworkWindow& operator=(const CFrameworkWindow&) = delete;
 
@@ -36,10 +37,10 @@ class CFrameworkWindow {
     // The framework procedure every program procedure hands messages on to.
     static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
 
-    HWND Window() const { return window_; }
-    int Number() const { return number_; }
-    uint32_t Flags() const { return flags_; }
-    const RECT& NormalRect() const { return normalRect_; }
+    HWND Window() const override { return window_; }
+    int Number() const override { return number_; }
+    uint32_t Flags() const override { return flags_; }
+    const RECT& NormalRect() const override { return normalRect_; }
     int Transparency() const { return transparency_; }
     bool ClickThrough() const { return clickThrough_; }
     bool IsBusy() const { return busy_ != nullptr; }
@@ -47,7 +48,7 @@ class CFrameworkWindow {
     const RECT& ClientRect() const { return client_; }
 
     // "(NRX)Win{n}": the normal rectangle, the flag word, transparency and click-through.
-    void WritePositionRecord() const;
+    void WritePositionRecord() const override;
     // Status texts (any thread): an empty text removes the key; dropped when the list stays
     // locked for a second.
     void SetStatusText(int32_t key, const char* text);
@@ -60,9 +61,9 @@ class CFrameworkWindow {
     bool OnMenuCommand(uint16_t id);
     void SetTransparency(int percent, bool clickThrough);
     // Leaves click-through mode (a second start shows the program's windows).
-    void LeaveClickThrough();
+    void LeaveClickThrough() override;
     // Moves to the scaled place after a display change, without showing the window.
-    void MoveTo(const PwRect& rect);
+    void MoveTo(const PwRect& rect) override;
     // Moves the focus to the next (or previous) tab stop among its children; false when none.
     bool TabFocus(bool backwards);
 
@@ -111,7 +112,14 @@ void SetFocusedWindowStatusText(int32_t key, const char* text);
 // The framework window that was activated last, or null.
 CFrameworkWindow* ActiveFrameworkWindow();
 
-// The built-in commands and images of framework windows (Init step 24): 0, 61450 or 61451.
+// A framework window of class "NRXWindow" (created hidden) with the program's procedure as a
+// subclass; index in the window list, or -1.
+int CreateMainWindow(int windowNumber, WNDPROC procedure, const char* caption, int iconId,
+                     uint32_t flags, int left = 0, int top = 0, int width = 0, int height = 0);
+// The framework's window procedure that the program's procedures hand every message on to.
+LRESULT CALLBACK FrameworkWindowProc(HWND, UINT, WPARAM, LPARAM);
+
+// The built-in commands and images of framework windows (start-up step 24): 0, 61450 or 61451.
 int DefineBuiltInCommands();
 
 // Message-loop steps for framework windows when no menu is open: border dragging of windows

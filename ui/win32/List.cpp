@@ -6,6 +6,7 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "ui/ListLayout.h"
+#include "ui/win32/DrawKit.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ constexpr UINT kStringSample = 61443;  // column 1: "Ag", the sample that sizes 
 // The drawing kit's normal font and its highlight colour (palette entry 46); a process whose
 // application object never made the kit's resources gets the system's.
 HFONT ListFont() {
-    if (HFONT font = g_app.DrawKit().NormalFont()) return font;
+    if (HFONT font = DrawKit().NormalFont()) return font;
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 COLORREF ListFrameColor() {
-    if (g_app.DrawKit().NormalFont()) return g_app.DrawKit().Color(kColorSelection);
+    if (DrawKit().NormalFont()) return DrawKit().Color(kColorSelection);
     return GetSysColor(COLOR_HIGHLIGHT);
 }
 

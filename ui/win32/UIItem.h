@@ -166,7 +166,7 @@ class CMenu : public CUIItem {
 // null for an unknown type.
 CUIItem* CreateItemObject(const CommandDefinition* definition);
 
-// Registers the window classes of items and popups (Init step 21).
+// Registers the window classes of items and popups (start-up step 21).
 void RegisterItemClasses(HINSTANCE instance);
 
 // Popup menus of the process (menu mode lasts while one is open).

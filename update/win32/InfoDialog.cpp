@@ -5,11 +5,11 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/ConfigurationArchive.h"
-#include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
-#include "framework/win32/PrepareDialog.h"
+#include "framework/win32/MessageLoop.h"
 #include "resources/resource.h"
-#include "update/win32/Hyperlink.h"
+#include "ui/win32/Hyperlink.h"
+#include "ui/win32/PrepareDialog.h"
 #include "update/win32/UpdateCheck.h"
 
 namespace {

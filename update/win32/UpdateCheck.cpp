@@ -12,10 +12,10 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
 #include "framework/win32/MessageLoop.h"
-#include "framework/win32/PrepareDialog.h"
+#include "net/CHttpRequest.h"
 #include "resources/resource.h"
-#include "update/CHttpRequest.h"
-#include "update/win32/Hyperlink.h"
+#include "ui/win32/Hyperlink.h"
+#include "ui/win32/PrepareDialog.h"
 
 namespace {
 

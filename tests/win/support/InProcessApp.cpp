@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "app/win32/Startup.h"
 #include "engine/ProgramStrings.h"
 #include "framework/FrameworkRecords.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
 #include "tests/win/support/TestSupport.h"
-#include "update/win32/MessageBoxDialog.h"
+#include "ui/win32/MessageBoxDialog.h"
 
 namespace pwtest {
 
@@ -25,8 +26,8 @@ bool InitAppForTests() {
         settings.dataFormatVersion = 1;
         WriteFileBytes(dataFolder.File("(NRX)App.nxp"),
                        std::string(reinterpret_cast<const char*>(&settings), sizeof(settings)));
-        result = g_app.Init(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
-                            SW_SHOWNORMAL);
+        result = StartApplication(GetModuleHandleA(nullptr), 0, ProgramStringTable(), true, 1, "",
+                                  SW_SHOWNORMAL);
         DeleteInstallRecord();
     }
     return result == 0;

@@ -27,6 +27,16 @@ std::unique_ptr<ProfileRecord> NewProfile() {
     return profile;
 }
 
+WindowEntry Entry(const char* caption, uint32_t window, uint32_t flags) {
+    WindowEntry entry = {};
+    SetCaption(entry, caption, MM_MATCHES);
+    SetClass(entry, "PwClass", MM_MATCHES);
+    SetProgram(entry, "C:\\Programs\\Tool\\tool.exe", MM_MATCHES);
+    entry.actionFlags = flags;
+    entry.hwnd = window;
+    return entry;
+}
+
 void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
                         int h) {
     WindowEntry& entry = profile.templates[profile.templateCount++];

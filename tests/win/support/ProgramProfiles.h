@@ -16,6 +16,9 @@ bool IsPlaced(HWND window, int left, int top, int width, int height);
 // "window at X,Y size WxH", for failure messages.
 std::string Describe(HWND window);
 std::unique_ptr<ProfileRecord> NewProfile();
+// An entry matching the test tool's windows (class "PwClass", program
+// "C:\\Programs\\Tool\\tool.exe") with that caption, window handle value and action flags.
+WindowEntry Entry(const char* caption, uint32_t window = 0, uint32_t flags = AF_MOVE);
 // A template that moves and sizes windows of one class to a place of its own.
 void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
                         int h);

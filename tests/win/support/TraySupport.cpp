@@ -4,6 +4,7 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/TrayIcon.h"
 #include "tests/win/support/InProcessApp.h"
+#include "ui/win32/FrameworkWindow.h"
 
 namespace pwtest {
 
@@ -67,13 +68,23 @@ bool MinimizeButtonPoint(HWND window, POINT* point) {
     return false;
 }
 
-void RightClickAt(POINT point) {
+namespace {
+void ClickAt(POINT point, DWORD down, DWORD up) {
     MoveMouse(point);
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    input[0].mi.dwFlags = down;
+    input[1].mi.dwFlags = up;
     SendInput(2, input, sizeof(INPUT));
+}
+}  // namespace
+
+void LeftClickAt(POINT point) {
+    ClickAt(point, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void RightClickAt(POINT point) {
+    ClickAt(point, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 NotifyRecorder::NotifyRecorder() {
@@ -93,7 +104,7 @@ std::vector<NotifyCall>& NotifyRecorder::Calls() {
 
 HWND InProcessMainWindow() {
     if (!InitAppForTests()) return nullptr;
-    if (!g_mainWindow) g_app.CreateMainWindow(0, MainWindowProc, "Tray engine test", 1, 0x10000400);
+    if (!g_mainWindow) CreateMainWindow(0, MainWindowProc, "Tray engine test", 1, 0x10000400);
     return g_mainWindow;
 }
 

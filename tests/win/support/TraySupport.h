@@ -18,7 +18,8 @@ bool ForgetNotifyIcon(HWND owner, UINT id);
 bool MinimizeButtonPoint(HWND window, POINT* point);
 // Real mouse input: the cursor moved to the point (screen coordinates).
 void MoveMouse(POINT point);
-// Real mouse input: a right click (press and release) at the point.
+// Real mouse input: a left or right click (press and release) at the point.
+void LeftClickAt(POINT point);
 void RightClickAt(POINT point);
 
 // Every notification icon call of this process, as the shell answered it.

@@ -1,9 +1,9 @@
-#include "update/CHttpRequest.h"
+#include "net/CHttpRequest.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "update/HttpText.h"
+#include "net/HttpText.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "framework/win32/PrepareDialog.h"
+#include "ui/win32/PrepareDialog.h"
 
 #include <string>
 
-#include "framework/CaptionCheckBox.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
+#include "ui/CaptionCheckBox.h"
+#include "ui/win32/DrawKit.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ int CaptionSpaces(int height) {
     static int spaces = 0;
     if (spaces == 0) {
         int withSpace = 0, alone = 0, h = 0;
-        g_app.DrawKit().MeasureText(" A", true, &withSpace, &h);
-        g_app.DrawKit().MeasureText("A", true, &alone, &h);
+        DrawKit().MeasureText(" A", true, &withSpace, &h);
+        DrawKit().MeasureText("A", true, &alone, &h);
         spaces = CaptionSpaceCount(height, withSpace, alone);
     }
     return spaces;
@@ -43,7 +44,7 @@ void JoinGroupCaption(HWND dialog, HWND checkBox) {
     SetWindowPos(checkBox, nullptr, 0, 0, side, side, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     const std::string caption = std::string(static_cast<size_t>(CaptionSpaces(side)), ' ') + text;
     SetWindowTextA(group, caption.c_str());
-    SendMessageA(group, WM_SETFONT, reinterpret_cast<WPARAM>(g_app.DrawKit().BoldFont()), TRUE);
+    SendMessageA(group, WM_SETFONT, reinterpret_cast<WPARAM>(DrawKit().BoldFont()), TRUE);
 }
 
 }  // namespace
@@ -58,8 +59,7 @@ void PrepareDialog(HWND dialog) {
         const LONG style = GetWindowLongA(child, GWL_STYLE);
         if (style & 0x2) JoinGroupCaption(dialog, child);
         if (GetDlgCtrlID(child) == defaultButton || (style & 7) == BS_GROUPBOX)
-            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(g_app.DrawKit().BoldFont()),
-                         TRUE);
+            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(DrawKit().BoldFont()), TRUE);
     }
     SetFocus(dialog);
     CentreWindow(dialog);

@@ -1,4 +1,4 @@
-#include "update/MessageBoxLayout.h"
+#include "ui/MessageBoxLayout.h"
 
 #include <algorithm>
 #include <cstring>

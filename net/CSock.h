@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "update/NameLookup.h"
-#include "update/SocketLayer.h"
+#include "net/NameLookup.h"
+#include "net/SocketLayer.h"
 
 typedef struct ssl_st SSL;
 

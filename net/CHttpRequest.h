@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "update/CSock.h"
+#include "net/CSock.h"
 
 // HTTP-layer result codes of Open and Get; 0 is success.
 enum HttpResult {

@@ -1,10 +1,10 @@
-#include "update/NameLookup.h"
+#include "net/NameLookup.h"
 
 #include <atomic>
 #include <cstring>
 #include <new>
 
-#include "update/SocketLayer.h"
+#include "net/SocketLayer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <openssl/ssl.h>
 
-#include "update/SocketLayer.h"
+#include "net/SocketLayer.h"
 
 namespace {
 int Fd(SockHandle s) {

@@ -1,4 +1,4 @@
-#include "framework/CaptionCheckBox.h"
+#include "ui/CaptionCheckBox.h"
 
 #include <cstdlib>
 

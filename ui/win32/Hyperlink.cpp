@@ -1,4 +1,4 @@
-#include "update/win32/Hyperlink.h"
+#include "ui/win32/Hyperlink.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -1,4 +1,4 @@
-#include "update/HttpText.h"
+#include "net/HttpText.h"
 
 #include <cctype>
 #include <cstring>

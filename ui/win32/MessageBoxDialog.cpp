@@ -1,4 +1,4 @@
-#include "update/win32/MessageBoxDialog.h"
+#include "ui/win32/MessageBoxDialog.h"
 
 #include <string>
 
@@ -6,9 +6,10 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
-#include "framework/win32/PrepareDialog.h"
 #include "resources/resource.h"
-#include "update/MessageBoxLayout.h"
+#include "ui/MessageBoxLayout.h"
+#include "ui/win32/DrawKit.h"
+#include "ui/win32/PrepareDialog.h"
 
 namespace {
 
@@ -89,13 +90,13 @@ BOOL OnInitDialog(HWND dialog, const MessageBoxRequest* request) {
     box.clientWidthLoss = box.width - (client.right - client.left);
 
     // The texts are drawn in the fonts they are measured in.
-    SetFont(first, bold ? g_app.DrawKit().BoldFont() : g_app.DrawKit().NormalFont());
-    SetFont(further, g_app.DrawKit().NormalFont());
+    SetFont(first, bold ? DrawKit().BoldFont() : DrawKit().NormalFont());
+    SetFont(further, DrawKit().NormalFont());
 
     const MessageBoxLayout layout =
         LayOutMessageBox(text, flags, box, [](const char* line, bool isBold) {
             LineExtent extent = {0, 0};
-            g_app.DrawKit().MeasureText(line, isBold, &extent.width, &extent.height);
+            DrawKit().MeasureText(line, isBold, &extent.width, &extent.height);
             return extent;
         });
 
@@ -142,7 +143,7 @@ void OnShown(HWND dialog) {
         HWND button = GetDlgItem(dialog, kMessageBoxButtonIds[b]);
         const bool isDefault = b == g_defaultButton;
         SendMessageA(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, FALSE);
-        SetFont(button, isDefault ? g_app.DrawKit().BoldFont() : g_app.DrawKit().NormalFont());
+        SetFont(button, isDefault ? DrawKit().BoldFont() : DrawKit().NormalFont());
     }
 }
 

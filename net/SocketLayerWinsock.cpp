@@ -17,7 +17,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
-#include "update/SocketLayer.h"
+#include "net/SocketLayer.h"
 
 namespace {
 SOCKET Sock(SockHandle s) {

@@ -1,10 +1,11 @@
-#include "engine/win32/ProgramEntry.h"
+#include "app/win32/ProgramEntry.h"
 
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/win32/Startup.h"
 #include "engine/ExplorerCaption.h"
 #include "engine/ProfileCommands.h"
 #include "engine/ProgramStrings.h"
@@ -22,7 +23,9 @@
 #include "framework/win32/MessageLoop.h"
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/Hooks.h"
-#include "update/win32/MessageBoxDialog.h"
+#include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/MessageBoxDialog.h"
+#include "ui/win32/MessagePump.h"
 #include "ui/win32/UIItem.h"
 
 namespace {
@@ -168,7 +171,7 @@ int Run(HINSTANCE instance) {
         UseHelper(true);
     }
 #endif
-    if (g_app.CreateMainWindow(0, MainWindowProc, GetString(0, 0), 1, kMainWindowFlags) < 0)
+    if (CreateMainWindow(0, MainWindowProc, GetString(0, 0), 1, kMainWindowFlags) < 0)
         return SE_MAIN_WINDOW;            // step 9
     BuildTriggerTable();                  // step 10
     if (g_app.SystemVersionCode() < 600)  // step 11
@@ -210,8 +213,8 @@ void Shutdown(int exitCode) {
 int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
     SetMessageBoxDialogProc(MessageBoxDlgProc);  // the start-up errors already use it
     SetArchiveCommandFinder(IsProfileFileName, ExecuteCommandsOfImage);
-    if (g_app.Init(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
-                   showCommand) != 0)
+    if (StartApplication(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
+                         showCommand) != 0)
         return 0;
     int exitCode = Run(instance);
     if (exitCode == kEndAtOnce) return 0;

@@ -1,4 +1,4 @@
-#include "update/CSock.h"
+#include "net/CSock.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
