@@ -112,9 +112,16 @@ bool LoadProfileTextFile(const char* path, ProfileText* parsed, std::string* mes
     std::string text;
     if (!ReadProfileTextFile(path, &text, message)) return false;
     TextError error;
-    if (ReadProfileText(text, SystemAnsiCodec(), parsed, &error)) return true;
-    *message = TextTransferFailure(true, error.message);
-    return false;
+    if (!ReadProfileText(text, SystemAnsiCodec(), parsed, &error)) {
+        *message = TextTransferFailure(true, error.message);
+        return false;
+    }
+    // A trigger alone belongs to no profile, and an empty file is no set of rules.
+    if (!parsed->wholeProfile && parsed->entries.empty()) {
+        *message = TextTransferFailure(true, "The file holds no [profile] and no entries.");
+        return false;
+    }
+    return true;
 }
 
 bool ConfirmTextCommands(HWND owner, const ProfileText& parsed) {
