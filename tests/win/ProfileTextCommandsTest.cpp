@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ProfileTextCommand.h"
 #include "engine/Records.h"
@@ -29,6 +30,35 @@ class ProfileTextCommandsTest : public ProgramProfilesTest {
         if (!second.Start(ProgramCommand(arguments))) return 0xFFFFFFFF;
         if (!second.WaitForExit()) return 0xFFFFFFFE;
         return second.ExitCode();
+    }
+    // The same with its standard error in a file, as a console's would be; the file's text.
+    static DWORD SecondStartExit(const std::string& arguments, const std::string& errorFile,
+                                 std::string* errors) {
+        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+        HANDLE file = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                  CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 0xFFFFFFFF;
+        STARTUPINFOA startup = {sizeof(startup)};
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = file;
+        startup.hStdError = file;
+        std::string line = ProgramCommand(arguments);
+        std::vector<char> buffer(line.begin(), line.end());
+        buffer.push_back('\0');
+        PROCESS_INFORMATION info = {};
+        DWORD code = 0xFFFFFFFF;
+        if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &info)) {
+            if (!WaitFor([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; }))
+                TerminateProcess(info.hProcess, 0xFFFFFFFE);
+            WaitForSingleObject(info.hProcess, 5000);
+            GetExitCodeProcess(info.hProcess, &code);
+            CloseHandle(info.hThread);
+            CloseHandle(info.hProcess);
+        }
+        CloseHandle(file);
+        ReadFileBytes(errorFile, errors);
+        return code;
     }
 
     TempFolder files_;
@@ -55,8 +85,8 @@ TEST_F(ProfileTextCommandsTest, ExportedProfileImportedIntoAFreshDataFolderPlace
     ProgramUnderTest fresh;
     SettingsRecord settings;
     BuildDefaultSettings(settings, false, "Default");
-    ASSERT_TRUE(WriteFileBytes(fresh.DataFolder().File("Options.nxp"),
-                               Bytes(&settings, sizeof(settings))));
+    ASSERT_TRUE(
+        WriteFileBytes(fresh.DataFolder().File("Options.nxp"), Bytes(&settings, sizeof(settings))));
     ASSERT_EQ(RunAlone(fresh, "-IMPORT \"" + exported + "\" Work"), DWORD{TX_OK});
     ASSERT_TRUE(FileExists(fresh.DataFolder().File("Profile-Work.nxp")));
 
@@ -81,7 +111,12 @@ TEST_F(ProfileTextCommandsTest, ExportedProfileImportedIntoAFreshDataFolderPlace
 
     const std::string damaged = files_.File("damaged.ini");
     ASSERT_TRUE(WriteFileBytes(damaged, "[template]\nclass = PwTextClass\nx = far left\n"));
-    EXPECT_EQ(SecondStartExit("-IMPORT \"" + damaged + "\" Work"), DWORD{TX_FAILED});
+    std::string errors;
+    EXPECT_EQ(
+        SecondStartExit("-IMPORT \"" + damaged + "\" Work", files_.File("errors.txt"), &errors),
+        DWORD{TX_FAILED});
+    EXPECT_NE(errors.find("Line 3: expected a whole number"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Nothing was changed."), std::string::npos) << errors;
     EXPECT_TRUE(fresh.Process().Running());
 
     PostMessageA(fresh.WaitForMainWindow(1000), FM_QUIT, 0, 0);
