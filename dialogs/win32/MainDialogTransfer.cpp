@@ -24,6 +24,13 @@ constexpr UINT kStringTransferMenu = 70;
 constexpr UINT kStringTransfer = 5035;  // column 6: whether a whole profile replaces
 const char kFilter[] = "Rules (*.ini)\0*.ini\0Text files (*.txt)\0*.txt\0All files\0*.*\0";
 
+TransferFileChooser g_chooser = nullptr;
+
+const char* Choose(bool save, const char* defaultName) {
+    if (g_chooser) return g_chooser(save, defaultName);
+    return SelectFile(save, kFilter, defaultName);
+}
+
 const char* MenuText(int column) {
     const char* text = GetString(kStringTransferMenu, column);
     return text ? text : "";
@@ -62,7 +69,7 @@ void Export(HWND dialog, bool selectedOnly) {
         written = WriteProfileText(g_profile, true, SystemAnsiCodec(), &text, &error);
     }
     if (!written) return TellFailure(dialog, TextTransferFailure(false, error.message));
-    const char* path = SelectFile(true, kFilter, selectedOnly ? "Rules.ini" : "Profile.ini");
+    const char* path = Choose(true, selectedOnly ? "Rules.ini" : "Profile.ini");
     if (!path) return;
     std::string message;
     if (!WriteProfileTextFile(path, text, &message)) TellFailure(dialog, message);
@@ -73,7 +80,7 @@ void Export(HWND dialog, bool selectedOnly) {
 // each entry to its own list. Nothing changes before the file has been read whole and the
 // programs its rules run have been agreed to; Cancel of the dialog takes it back like any edit.
 void Import(HWND dialog, bool wholeProfile) {
-    const char* chosen = SelectFile(false, kFilter, "");
+    const char* chosen = Choose(false, "");
     if (!chosen) return;
     const std::string path = chosen;
     ProfileText parsed;
@@ -144,4 +151,8 @@ bool OnTransferCommand(HWND dialog, int id) {
         default:
             return false;
     }
+}
+
+void SetTransferFileChooser(TransferFileChooser chooser) {
+    g_chooser = chooser;
 }

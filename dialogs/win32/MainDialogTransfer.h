@@ -9,3 +9,8 @@ void AppendEntryTransferItems(HMENU menu, bool anySelected);
 void ShowProfileTransferMenu(HWND dialog);
 // Carries out one of these commands; false for any other id.
 bool OnTransferCommand(HWND dialog, int id);
+
+// Test seam: a chooser replaces the file dialogs (it returns the path or null); null puts them
+// back.
+using TransferFileChooser = const char* (*)(bool save, const char* defaultName);
+void SetTransferFileChooser(TransferFileChooser chooser);
