@@ -14,6 +14,7 @@ StringRecord g_programStrings[] = {
       "Restored"}},
     {50, {"Matches", "Contains", "Begins with", "Ends with", "Does not contain"}},
     {60, {"Properties", "Remove", "Move Up", "Move Down"}},
+    {70, {"Export Selected...", "Import...", "Export Profile...", "Import Profile..."}},
     {100, {"Pin Tray Icon", "Close Window", "Restore Window", "Show Window", "Hide Window"}},
     {5006, {"Could not create main window!"}},
     {5007, {"Could not start the 64 bit application!"}},
@@ -28,6 +29,13 @@ StringRecord g_programStrings[] = {
       "record.\nIt was kept as \"%s\".",
       "The data file \"%s\" is damaged and was not used: it does not have the size of its "
       "record."}},
+    {5035,
+     {"The rules could not be exported.\n%s", "The rules could not be imported.\n%s\nNothing was changed.",
+      "The file holds rules that run these programs:\n%s\nDo you want to import them?",
+      "The file \"%s\" could not be read.", "The file \"%s\" could not be written.",
+      "The profile \"%s\" could not be read.",
+      "The file holds a whole profile.\nYes replaces the profile \"%s\" with it; No adds its "
+      "entries to the list."}},
     {kStringTableEnd, {}},
 };
 

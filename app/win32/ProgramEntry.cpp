@@ -13,6 +13,7 @@
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/Profiles.h"
+#include "engine/win32/TextCommands.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/CommandLine.h"
 #include "framework/FrameworkErrors.h"
@@ -213,9 +214,17 @@ void Shutdown(int exitCode) {
 int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
     SetMessageBoxDialogProc(MessageBoxDlgProc);  // the start-up errors already use it
     SetArchiveCommandFinder(IsProfileFileName, ExecuteCommandsOfImage);
-    if (StartApplication(instance, 0, ProgramStringTable(), false, kDataFormatVersion, commandLine,
-                         showCommand) != 0)
-        return 0;
+    // "-EXPORT" and "-IMPORT" do their work, here or in the running instance, and end.
+    std::string line;
+    TextCommand textCommand;
+    if (!PrepareTextCommandLine(commandLine, &line, &textCommand)) {
+        ReportToConsole(textCommand.problem);
+        return TX_FAILED;
+    }
+    const int init = StartApplication(instance, 0, ProgramStringTable(), false,
+                                      kDataFormatVersion, line.c_str(), showCommand);
+    if (textCommand.kind != TC_NONE) return FinishTextCommand(init, textCommand);
+    if (init != 0) return 0;
     int exitCode = Run(instance);
     if (exitCode == kEndAtOnce) return 0;
     Shutdown(exitCode);

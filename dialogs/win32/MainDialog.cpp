@@ -11,6 +11,7 @@
 #include "dialogs/EntryEdits.h"
 #include "dialogs/MainListRows.h"
 #include "dialogs/win32/ConfigDialogs.h"
+#include "dialogs/win32/MainDialogTransfer.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
 #include "engine/win32/Engine.h"
@@ -309,6 +310,10 @@ void ShowContextMenu(HWND dialog, LPARAM listPoint) {
         AppendMenuA(menu, MF_STRING, commands[i], text ? text : "");
         if (i == 0) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     }
+    bool anySelected = false;
+    for (int row = 0; row < g_state->list.RowCount() && !anySelected; ++row)
+        anySelected = g_state->list.IsSelected(row);
+    AppendEntryTransferItems(menu, anySelected);
     SetMenuDefaultItem(menu, IDC_MAIN_PROPERTIES, FALSE);
     TrackPopupMenu(menu, TPM_LEFTBUTTON, point.x, point.y, 0, dialog, nullptr);
     DestroyMenu(menu);
@@ -394,6 +399,7 @@ void OnCommand(HWND dialog, int id, int code) {
             OnFreeze(dialog);
             break;
         default:
+            OnTransferCommand(dialog, id);
             break;
     }
 }
@@ -468,6 +474,7 @@ void RecordAnchors(HWND dialog) {
         {IDC_MAIN_REMOVE, AnchorKind::Right},
         {IDC_MAIN_MOVE_UP, AnchorKind::Right},
         {IDC_MAIN_MOVE_DOWN, AnchorKind::Right},
+        {IDC_MAIN_TEXT_FILE, AnchorKind::Right},
         {IDC_MAIN_TRIGGER, AnchorKind::Right},
         {IDC_MAIN_SAVE, AnchorKind::Right},
         {IDC_MAIN_DELETE, AnchorKind::Right},

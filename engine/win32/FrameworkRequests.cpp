@@ -3,6 +3,7 @@
 #include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/Profiles.h"
+#include "engine/win32/TextCommands.h"
 #include "framework/CommandLine.h"
 #include "framework/win32/Application.h"
 #include "hooklib/win32/Hooks.h"
@@ -22,6 +23,7 @@ void OnShowRequest(WPARAM wParam) {
     if (wParam != kShowOnly) {
         // A second start left its command line in "(NRX)Cmd"; with "-PROFILE" it only switches.
         g_app.ParseHandedOverCommandLine();
+        if (TakeHandedOverTextCommand()) return;
         const CArgument* profile = FindArgument(g_app.Arguments(), "-PROFILE");
         if (profile && !profile->values.empty()) {
             LoadProfile(profile->values[0].text, g_mainDialog);

@@ -12,6 +12,7 @@
 #include "EngineActions.h"
 #include "dialogs/MainListRows.h"
 #include "engine/EntryList.h"
+#include "engine/ProfileText.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
 #include "framework/ConfigArchive.h"
@@ -208,6 +209,23 @@ void ArchiveSeeds(ProfileRecord& profile, const std::string& scratch) {
     }
 }
 
+// Profile texts as an export writes them, and as a person writes one by hand.
+void ProfileTextSeeds(const ProfileRecord& profile) {
+    std::string text;
+    TextError error;
+    if (!WriteProfileText(profile, true, Latin1Codec(), &text, &error)) {
+        std::fprintf(stderr, "seed-writer: %s\n", error.message.c_str());
+        ++g_failures;
+    }
+    Write("ProfileText", "export", text);
+    Write("ProfileText", "by-hand",
+          std::string("\xEF\xBB\xBF# rules\r\n[Template]\r\ncaption = Caf\xC3\xA9 \r\n"
+                      "caption-second = \"b\\\"\\x09\"\ncaption-mode = contains\n"
+                      "actions = move execute 1048576\ncommand = run.exe;-a\n[window]\n"
+                      "state = 99\ncaption-length = -3\n[trigger]\nhotkey-modifiers = ctrl 16\n"
+                      "screen-left = any\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,5 +243,6 @@ int main(int argc, char** argv) {
     CommandLineSeeds();
     RecordSeeds(profile[0]);
     ArchiveSeeds(profile[0], argv[2]);
+    ProfileTextSeeds(profile[0]);
     return g_failures ? 1 : 0;
 }

@@ -15,11 +15,13 @@
 
 #include "dialogs/MainListRows.h"
 #include "dialogs/win32/MainDialog.h"
+#include "dialogs/win32/MainDialogTransfer.h"
 #include "engine/Records.h"
 #include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/ProgramProfiles.h"
@@ -430,6 +432,115 @@ TEST_F(MainDialogTest, RightClickOnARowOpensTheContextMenuWhoseCommandsComeBack)
     EXPECT_EQ(List().RowCount(), 2);
     ASSERT_TRUE(WaitFor([] { return g_profile.windowCount == 2; })) << Captions();
     EXPECT_EQ(Captions(), "a,b");
+}
+
+// Export and import of rules as text files, with the file dialogs and message boxes answered
+// by the test.
+std::string g_transferFile;
+std::vector<std::string> g_questions;
+int g_answer = IDYES;
+
+class MainDialogTransferTest : public MainDialogTest {
+  protected:
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        g_transferFile = folder_.File("rules.ini");
+        g_questions.clear();
+        g_answer = IDYES;
+        SetTransferFileChooser([](bool, const char*) { return g_transferFile.c_str(); });
+        SetMessageBoxAnswerer([](uint32_t, const char* text) {
+            g_questions.push_back(text);
+            return g_answer;
+        });
+    }
+    void TearDown() override {
+        SetTransferFileChooser(nullptr);
+        SetMessageBoxAnswerer(nullptr);
+        MainDialogTest::TearDown();
+    }
+    void ShowTab(int tab) {
+        SendDlgItemMessageA(g_mainDialog, IDC_MAIN_TABS, TCM_SETCURSEL, tab, 0);
+        Command(IDC_MAIN_REFRESH);
+    }
+    std::string FileText() {
+        std::string text;
+        ReadFileBytes(g_transferFile, &text);
+        return text;
+    }
+    // Imports a file of this text through the list's menu; the profile before it.
+    std::unique_ptr<ProfileRecord> Import(const std::string& text) {
+        auto before = std::make_unique<ProfileRecord>(g_profile);
+        EXPECT_TRUE(WriteFileBytes(g_transferFile, text));
+        g_questions.clear();
+        Command(IDC_MAIN_IMPORT_ENTRIES);
+        return before;
+    }
+    bool Unchanged(const ProfileRecord& before) {
+        return std::memcmp(&before, &g_profile, sizeof(ProfileRecord)) == 0;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(MainDialogTransferTest, SelectedEntriesGoToAFileAndFromItIntoTheOtherTab) {
+    AddWindows({Entry("a", Open1()), Entry("b"), Entry("c")});
+    Open();
+    SelectEntries({0, 2});
+    Command(IDC_MAIN_EXPORT_SELECTED);
+    const std::string text = FileText();
+    EXPECT_NE(text.find("[window]\ncaption = \"a\""), std::string::npos) << text;
+    EXPECT_NE(text.find("caption = \"c\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("caption = \"b\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("[profile]"), std::string::npos) << text;
+
+    ShowTab(1);
+    Command(IDC_MAIN_IMPORT_ENTRIES);
+    EXPECT_TRUE(g_questions.empty());
+    EXPECT_EQ(g_profile.windowCount, 3);
+    ASSERT_EQ(g_profile.templateCount, 10);
+    EXPECT_STREQ(g_profile.templates[8].caption, "a");
+    EXPECT_STREQ(g_profile.templates[9].caption, "c");
+    EXPECT_EQ(+g_profile.templates[8].hwnd, 0u) << "a template is bound to no window";
+    EXPECT_TRUE(WaitFor([&] { return List().RowCount() == 10; }));
+
+    Command(IDC_MAIN_EXPORT_PROFILE);
+    EXPECT_NE(FileText().find("[profile]\nenabled = yes\n"), std::string::npos) << FileText();
+}
+
+// A damaged file and a declined question change nothing; the message names the line.
+TEST_F(MainDialogTransferTest, DamagedFilesAndDeclinedQuestionsChangeNothing) {
+    AddWindows({Entry("a")});
+    Open();
+    auto before = Import("[template]\ncaption = ok\n[template]\ncaption-mode = sometimes\n");
+    EXPECT_TRUE(Unchanged(*before));
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_NE(g_questions[0].find("Line 4: "), std::string::npos) << g_questions[0];
+
+    // Rules that run programs are shown first.
+    g_answer = IDNO;
+    before = Import("[window]\nactions = execute\ncommand = \"C:\\\\Tools\\\\sync.exe;-q\"\n");
+    EXPECT_TRUE(Unchanged(*before));
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_NE(g_questions[0].find("C:\\Tools\\sync.exe;-q"), std::string::npos) << g_questions[0];
+    g_answer = IDYES;
+    Import("[window]\nactions = execute\ncommand = \"C:\\\\Tools\\\\sync.exe;-q\"\n");
+    ASSERT_EQ(g_profile.windowCount, 2);
+    EXPECT_STREQ(g_profile.windows[1].command, "C:\\Tools\\sync.exe;-q");
+
+    // A whole profile: Cancel keeps the current one, Yes replaces it.
+    const std::string whole = "[profile]\nenabled = no\nfreeze = yes\n[template]\nclass = W\n";
+    g_answer = IDCANCEL;
+    before = Import(whole);
+    EXPECT_TRUE(Unchanged(*before));
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_NE(g_questions[0].find("whole profile"), std::string::npos) << g_questions[0];
+    g_answer = IDYES;
+    Import(whole);
+    EXPECT_EQ(g_profile.enabled, 0);
+    EXPECT_EQ(g_profile.freeze, 1);
+    EXPECT_EQ(g_profile.windowCount, 0);
+    ASSERT_EQ(g_profile.templateCount, 1);
+    EXPECT_STREQ(g_profile.templates[0].windowClass, "W");
 }
 
 }  // namespace

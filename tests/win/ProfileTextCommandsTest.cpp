@@ -1,0 +1,132 @@
+// Rules as text files through the real program's command line: "-EXPORT" and "-IMPORT" done by
+// the program alone and ended with an exit code, or handed over to the running program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ProfileTextCommand.h"
+#include "engine/Records.h"
+#include "framework/win32/Application.h"
+#include "tests/win/support/ProgramProfiles.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+class ProfileTextCommandsTest : public ProgramProfilesTest {
+  protected:
+    // A start of the program given these arguments alone; its exit code.
+    static DWORD RunAlone(ProgramUnderTest& program, const std::string& arguments) {
+        if (!program.Start(arguments)) return 0xFFFFFFFF;
+        if (!program.Process().WaitForExit()) return 0xFFFFFFFE;
+        return program.Process().ExitCode();
+    }
+    static DWORD SecondStartExit(const std::string& arguments) {
+        ChildProcess second;
+        if (!second.Start(ProgramCommand(arguments))) return 0xFFFFFFFF;
+        if (!second.WaitForExit()) return 0xFFFFFFFE;
+        return second.ExitCode();
+    }
+    // The same with its standard error in a file, as a console's would be; the file's text.
+    static DWORD SecondStartExit(const std::string& arguments, const std::string& errorFile,
+                                 std::string* errors) {
+        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+        HANDLE file = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                  CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 0xFFFFFFFF;
+        STARTUPINFOA startup = {sizeof(startup)};
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = file;
+        startup.hStdError = file;
+        std::string line = ProgramCommand(arguments);
+        std::vector<char> buffer(line.begin(), line.end());
+        buffer.push_back('\0');
+        PROCESS_INFORMATION info = {};
+        DWORD code = 0xFFFFFFFF;
+        if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &info)) {
+            if (!WaitFor([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; }))
+                TerminateProcess(info.hProcess, 0xFFFFFFFE);
+            WaitForSingleObject(info.hProcess, 5000);
+            GetExitCodeProcess(info.hProcess, &code);
+            CloseHandle(info.hThread);
+            CloseHandle(info.hProcess);
+        }
+        CloseHandle(file);
+        ReadFileBytes(errorFile, errors);
+        return code;
+    }
+
+    TempFolder files_;
+};
+
+// A profile exported from one data folder and imported into a fresh one places a window there
+// as it did at home; the running program takes a further file handed over by a second start,
+// and refuses a damaged one, changing nothing, with an exit code that says so.
+TEST_F(ProfileTextCommandsTest, ExportedProfileImportedIntoAFreshDataFolderPlacesWindows) {
+    WriteOptions("Work");
+    auto work = NewProfile();
+    AddPlacingTemplate(*work, "PwTextClass", 150, 70, 330, 210);
+    WriteProfile("Work", *work);
+    const std::string exported = files_.File("work rules.ini");
+    ASSERT_EQ(RunAlone(program_, "-EXPORT Work \"" + exported + "\""), DWORD{TX_OK});
+    std::string text;
+    ASSERT_TRUE(ReadFileBytes(exported, &text));
+    EXPECT_NE(text.find("class = \"PwTextClass\""), std::string::npos) << text;
+    EXPECT_EQ(RunAlone(program_, "-EXPORT Missing \"" + files_.File("none.ini") + "\""),
+              DWORD{TX_FAILED});
+    EXPECT_FALSE(FileExists(files_.File("none.ini")));
+
+    // The fresh folder knows its Explorer caption, so no start opens a folder window to learn it.
+    ProgramUnderTest fresh;
+    SettingsRecord settings;
+    BuildDefaultSettings(settings, false, "Default");
+    ASSERT_TRUE(
+        WriteFileBytes(fresh.DataFolder().File("Options.nxp"), Bytes(&settings, sizeof(settings))));
+    ASSERT_EQ(RunAlone(fresh, "-IMPORT \"" + exported + "\" Work"), DWORD{TX_OK});
+    ASSERT_TRUE(FileExists(fresh.DataFolder().File("Profile-Work.nxp")));
+
+    ASSERT_TRUE(fresh.Start("-MINIMIZE -PROFILE Work"));
+    ASSERT_NE(fresh.WaitForMainWindow(), nullptr);
+    TestWindowProcess window;
+    ASSERT_TRUE(window.Start(Bits(), "class=PwTextClass x=10 y=20 w=200 h=150"));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 150, 70, 330, 210); }))
+        << Describe(window.Window());
+
+    // Handed over: one more template for the current profile, from a file written by hand.
+    const std::string added = files_.File("added.ini");
+    ASSERT_TRUE(WriteFileBytes(added,
+                               "# one more rule\n[template]\nclass = PwTextOther\n"
+                               "actions = move size\nx = 220\ny = 130\nwidth = 300\n"
+                               "height = 190\n"));
+    EXPECT_EQ(SecondStartExit("-IMPORT \"" + added + "\""), DWORD{TX_OK});
+    TestWindowProcess other;
+    ASSERT_TRUE(other.Start(Bits(), "class=PwTextOther x=10 y=20 w=200 h=150"));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(other.Window(), 220, 130, 300, 190); }))
+        << Describe(other.Window());
+
+    const std::string damaged = files_.File("damaged.ini");
+    ASSERT_TRUE(WriteFileBytes(damaged, "[template]\nclass = PwTextClass\nx = far left\n"));
+    std::string errors;
+    EXPECT_EQ(
+        SecondStartExit("-IMPORT \"" + damaged + "\" Work", files_.File("errors.txt"), &errors),
+        DWORD{TX_FAILED});
+    EXPECT_NE(errors.find("Line 3: expected a whole number"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Nothing was changed."), std::string::npos) << errors;
+    EXPECT_TRUE(fresh.Process().Running());
+
+    PostMessageA(fresh.WaitForMainWindow(1000), FM_QUIT, 0, 0);
+    ASSERT_TRUE(fresh.Process().WaitForExit());
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(fresh.DataFolder().File("Profile-Work.nxp"), &bytes));
+    ASSERT_EQ(bytes.size(), sizeof(ProfileRecord));
+    auto saved = std::make_unique<ProfileRecord>();
+    std::memcpy(saved.get(), bytes.data(), sizeof(ProfileRecord));
+    EXPECT_EQ(saved->templateCount, work->templateCount + 1) << "the damaged file added entries";
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Profile texts against the system's ANSI code page and real files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "engine/win32/ProfileTextFiles.h"
+#include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/TestSupport.h"
+
+using namespace pwtest;
+
+namespace {
+
+// The Western code page: its Euro sign and accented letters are kept, a CJK character is not.
+class ProfileTextFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (GetACP() != 1252) GTEST_SKIP() << "the code page is " << GetACP();
+        ASSERT_TRUE(InitAppForTests());  // the messages come from the string table
+    }
+    TempFolder folder_;
+};
+
+TEST_F(ProfileTextFilesTest, TextsConvertExactlyOrAreRefusedNamingTheLine) {
+    const SystemAnsiCodec codec;
+    std::string ansi, utf8;
+    ASSERT_TRUE(codec.ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC", &ansi));
+    EXPECT_EQ(ansi, "Caf\xE9 \x80");
+    ASSERT_TRUE(codec.ToUtf8(ansi, &utf8));
+    EXPECT_EQ(utf8, "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_FALSE(codec.ToAnsi("\xE4\xB8\xAD", &ansi)) << "no best-fit stand-in";
+    EXPECT_FALSE(codec.ToAnsi("\xC4\x80", &ansi)) << "A with macron";
+
+    const std::string path = folder_.File("rules.ini");
+    ASSERT_TRUE(WriteFileBytes(path,
+                               "[template]\nclass = Caf\xC3\xA9\n\n[template]\n"
+                               "caption = \"\xE4\xB8\xAD\"\n"));
+    ProfileText parsed;
+    std::string message;
+    EXPECT_FALSE(LoadProfileTextFile(path.c_str(), &parsed, &message));
+    EXPECT_NE(message.find("Line 5: "), std::string::npos) << message;
+    EXPECT_NE(message.find("code page"), std::string::npos) << message;
+    EXPECT_TRUE(parsed.entries.empty());
+
+    // What an export writes, an import reads back the same.
+    ASSERT_TRUE(WriteFileBytes(path, "[template]\nclass = Caf\xC3\xA9 \xE2\x82\xAC\n"));
+    ASSERT_TRUE(LoadProfileTextFile(path.c_str(), &parsed, &message)) << message;
+    ASSERT_EQ(parsed.entries.size(), 1u);
+    EXPECT_STREQ(parsed.entries[0].entry.windowClass, "Caf\xE9 \x80");
+    std::string text;
+    TextError error;
+    ASSERT_TRUE(WriteEntriesText(&parsed.entries[0].entry, 1, TL_TEMPLATES, codec, &text, &error));
+    EXPECT_NE(text.find("class = \"Caf\xC3\xA9 \xE2\x82\xAC\""), std::string::npos) << text;
+    EXPECT_FALSE(LoadProfileTextFile(folder_.File("missing.ini").c_str(), &parsed, &message));
+    EXPECT_NE(message.find("could not be read"), std::string::npos) << message;
+    for (const char* empty : {"", "# nothing\n", "[trigger]\nhotkey = yes\n"}) {
+        ASSERT_TRUE(WriteFileBytes(path, empty));
+        EXPECT_FALSE(LoadProfileTextFile(path.c_str(), &parsed, &message)) << empty;
+        EXPECT_NE(message.find("no [profile] and no entries"), std::string::npos) << message;
+    }
+}
+
+}  // namespace
