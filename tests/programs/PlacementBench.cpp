@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/Records.h"
+#include "tests/programs/BenchTime.h"
 #include "tests/programs/ProgramArguments.h"
 #include "tests/win/support/TestSupport.h"
 
@@ -82,29 +83,15 @@ int RunHost(const char* hookPath) {
 
 // --- the windows being placed ----------------------------------------------------------------
 
-void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 void PumpFor(DWORD ms) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {
-        Pump();
+        PumpWaiting();
         Sleep(1);
     }
 }
 
-double Now() {
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Milliseconds from ShowWindow's return until the window stands at the target, or -1 when it
 // was not placed within two seconds.
@@ -113,15 +100,15 @@ double ShowOne() {
                                   400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window) return -1;
     ShowWindow(window, SW_SHOWNORMAL);
-    double shown = Now(), placedAfter = -1;
-    while (Now() - shown < 2000) {
+    double shown = NowMs(), placedAfter = -1;
+    while (NowMs() - shown < 2000) {
         RECT rect;
         GetWindowRect(window, &rect);
         if (rect.left == kTargetX && rect.top == kTargetY) {
-            placedAfter = Now() - shown;
+            placedAfter = NowMs() - shown;
             break;
         }
-        Pump();
+        PumpWaiting();
     }
     DestroyWindow(window);
     return placedAfter;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/Records.h"
+#include "tests/programs/BenchTime.h"
 #include "tests/programs/ProgramArguments.h"
 #include "tests/win/support/TestSupport.h"
 
@@ -29,21 +30,7 @@ constexpr UINT kQuitRequest = 33795;  // the program's quit request
 constexpr char kStormClass[] = "PwStorm";
 constexpr char kStormDoneTitle[] = "Storm done - PwStorm";
 
-double Now() {
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
-void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 LRESULT CALLBACK StormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE && GetWindowTextLengthA(window) == sizeof(kStormDoneTitle) - 1) {
@@ -67,7 +54,7 @@ int RunStorm(int count) {
                                       20 + i % 150, 300, 200, nullptr, nullptr,
                                       windowClass.hInstance, nullptr);
         if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
-        Pump();
+        PumpWaiting();
     }
     CreateWindowExA(0, kStormClass, kStormDoneTitle, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                     windowClass.hInstance, nullptr);
@@ -136,9 +123,9 @@ QuitResult MeasureQuit(int windows) {
     if (!done || !process) return result;
     WaitUntilIdle(process);
 
-    double start = Now();
+    double start = NowMs();
     PostMessageA(main, kQuitRequest, 0, 0);
-    if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0) result.quitMs = Now() - start;
+    if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0) result.quitMs = NowMs() - start;
     CloseHandle(process);
     PostMessageA(done, WM_CLOSE, 0, 0);
     storm.WaitForExit(60000);
