@@ -9,10 +9,15 @@ enum HookMessage : uint32_t {
     HM_WINDOWPOSCHANGED = 0x8002,  // wParam window
     HM_WINDOWCLOSING = 0x8003,     // wParam window
     HM_MINBUTTONRCLICK = 0x800A,   // lParam window
-    HM_WINDOWSHOWN = 0x800B,       // wParam 0 or 0x82 (WM_NCDESTROY), lParam window
+    HM_WINDOWSHOWN = 0x800B,       // wParam 0, 0x82 (WM_NCDESTROY) or SHOWN_SEEN, lParam window
     HM_TRAYNOTIFY = 0x800C,        // wParam icon id, lParam mouse message
     HM_SETHOOKS = 0x8000,          // to the helper's window: wParam hook set mask
 };
+
+// wParam of HM_WINDOWSHOWN when the show was seen from outside the window's thread (an event, or a
+// look at a window held back as hidden), perhaps late: it matches a held window that is visible
+// then, and means nothing else (the tray's bookkeeping follows the hooks' own reports).
+constexpr uint32_t SHOWN_SEEN = 1;
 
 // Low word of lParam on a replayed HM_WINDOWCREATED; the high word carries a template index or
 // 0xFFFF.

@@ -76,7 +76,7 @@ DWORD WINAPI FirstLookThreadProc(void* parameter) noexcept {
     FirstLookRequest* request = static_cast<FirstLookRequest*>(parameter);
     while (IsWindow(request->window) && GetTickCount() - request->startTick < kFirstLookMs) {
         if (IsWindowVisible(request->window)) {
-            PostMessageA(request->mainWindow, HM_WINDOWSHOWN, 0,
+            PostMessageA(request->mainWindow, HM_WINDOWSHOWN, SHOWN_SEEN,
                          reinterpret_cast<LPARAM>(request->window));
             break;
         }

@@ -116,7 +116,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case HM_WINDOWSHOWN:
             if (wParam != WM_NCDESTROY && ProfileEnabled())
                 MatchHeldWindowIfShown(reinterpret_cast<HWND>(lParam));
-            OnTrayWindowShown(reinterpret_cast<HWND>(lParam), wParam == WM_NCDESTROY);
+            if (wParam != SHOWN_SEEN)
+                OnTrayWindowShown(reinterpret_cast<HWND>(lParam), wParam == WM_NCDESTROY);
             break;
         case HM_TRAYNOTIFY:
             OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));

@@ -210,5 +210,5 @@ void CHookSet::WindowShown(HWND window) {
     if (!mask_ || !window || !IsTopLevel(window) || !IsWindowVisible(window)) return;
     if (GetWindow(window, GW_OWNER) || !Find(GetWindowThreadProcessId(window, nullptr))) return;
     if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
-        PostMessageA(main, HM_WINDOWSHOWN, 0, reinterpret_cast<LPARAM>(window));
+        PostMessageA(main, HM_WINDOWSHOWN, SHOWN_SEEN, reinterpret_cast<LPARAM>(window));
 }
