@@ -15,15 +15,70 @@ namespace {
 
 constexpr DWORD kDelayPollMs = 10;
 
-// A window held back as hidden is looked at by a thread of its own, often, for a short while
-// after it was reported: a program just started shows its first window right after making it,
-// before its thread knows of the hooks that would report the show. Later shows are left to the
-// hooks and to the held list's slower poll. The threads are few at any time; a window beyond
-// them waits for that poll.
+// A window held back as hidden is looked at often, for a short while after it was reported, by
+// one thread that lasts: a program just started shows its first window right after making it,
+// before its thread knows of the hooks that would report the show, and a thread started for each
+// window would itself take longer to start than that. Later shows are left to the hooks and to
+// the held list's slower poll. The thread looks at a few windows at a time; a window beyond them
+// waits for that poll.
 constexpr DWORD kFirstLookMs = 250;
 constexpr DWORD kFirstLookPollMs = 1;
-constexpr LONG kMaxFirstLooks = 8;
-LONG volatile g_firstLooks;
+constexpr int kMaxFirstLooks = 8;
+
+struct FirstLook {
+    HWND window;
+    DWORD startTick;
+};
+
+// Shared between the user-interface thread, which adds windows, and the looking thread.
+struct FirstLooks {
+    CRITICAL_SECTION lock;
+    HANDLE wake;  // auto-reset: a window was added
+    HWND mainWindow;
+    FirstLook windows[kMaxFirstLooks];
+    int count;
+};
+FirstLooks* g_firstLooks;
+
+DWORD WINAPI FirstLookThreadProc(void* parameter) noexcept {
+    FirstLooks& looks = *static_cast<FirstLooks*>(parameter);
+    for (;;) {
+        FirstLook windows[kMaxFirstLooks];
+        EnterCriticalSection(&looks.lock);
+        const int count = looks.count;
+        const HWND mainWindow = looks.mainWindow;
+        std::memcpy(windows, looks.windows, sizeof(windows));
+        LeaveCriticalSection(&looks.lock);
+        if (count == 0) {
+            WaitForSingleObject(looks.wake, INFINITE);
+            continue;
+        }
+        HWND done[kMaxFirstLooks];
+        int doneCount = 0;
+        const DWORD now = GetTickCount();
+        for (int i = 0; i < count; ++i) {
+            HWND window = windows[i].window;
+            const bool shown = IsWindowVisible(window) != FALSE;
+            if (shown)
+                PostMessageA(mainWindow, HM_WINDOWSHOWN, SHOWN_SEEN,
+                             reinterpret_cast<LPARAM>(window));
+            if (shown || !IsWindow(window) || now - windows[i].startTick >= kFirstLookMs)
+                done[doneCount++] = window;
+        }
+        if (doneCount > 0) {
+            EnterCriticalSection(&looks.lock);
+            for (int d = 0; d < doneCount; ++d)
+                for (int i = 0; i < looks.count; ++i)
+                    if (looks.windows[i].window == done[d]) {
+                        looks.windows[i] = looks.windows[--looks.count];
+                        break;
+                    }
+            LeaveCriticalSection(&looks.lock);
+        }
+        // A window added meanwhile is looked at at once.
+        WaitForSingleObject(looks.wake, kFirstLookPollMs);
+    }
+}
 
 // Owned and freed by its thread; shares nothing with the user-interface thread.
 struct DelayRequest {
@@ -63,27 +118,6 @@ DWORD WINAPI DelayThreadProc(void* parameter) noexcept {
         Sleep(kDelayPollMs);
     }
     delete request;
-    return 0;
-}
-
-struct FirstLookRequest {
-    HWND window;
-    HWND mainWindow;
-    DWORD startTick;
-};
-
-DWORD WINAPI FirstLookThreadProc(void* parameter) noexcept {
-    FirstLookRequest* request = static_cast<FirstLookRequest*>(parameter);
-    while (IsWindow(request->window) && GetTickCount() - request->startTick < kFirstLookMs) {
-        if (IsWindowVisible(request->window)) {
-            PostMessageA(request->mainWindow, HM_WINDOWSHOWN, SHOWN_SEEN,
-                         reinterpret_cast<LPARAM>(request->window));
-            break;
-        }
-        Sleep(kFirstLookPollMs);
-    }
-    delete request;
-    InterlockedDecrement(&g_firstLooks);
     return 0;
 }
 
@@ -142,10 +176,31 @@ void StartExecuteThread(HWND window, const WindowEntry& entry) {
 }
 
 void StartFirstLook(HWND window) {
-    if (InterlockedIncrement(&g_firstLooks) <= kMaxFirstLooks) {
-        FirstLookRequest* request =
-            new (std::nothrow) FirstLookRequest{window, g_mainWindow, GetTickCount()};
-        if (request && StartThread(FirstLookThreadProc, request)) return;
+    if (!g_firstLooks) {
+        FirstLooks* looks = new (std::nothrow) FirstLooks{};
+        if (!looks) return;
+        InitializeCriticalSection(&looks->lock);
+        looks->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        looks->mainWindow = g_mainWindow;
+        HANDLE thread = looks->wake ? CreateThread(nullptr, 0, FirstLookThreadProc, looks, 0, nullptr)
+                                    : nullptr;
+        if (!thread) {
+            if (looks->wake) CloseHandle(looks->wake);
+            DeleteCriticalSection(&looks->lock);
+            delete looks;
+            return;
+        }
+        CloseHandle(thread);
+        g_firstLooks = looks;  // lasts as long as the process
     }
-    InterlockedDecrement(&g_firstLooks);
+    FirstLooks& looks = *g_firstLooks;
+    bool added = false;
+    EnterCriticalSection(&looks.lock);
+    looks.mainWindow = g_mainWindow;
+    if (looks.count < kMaxFirstLooks) {
+        looks.windows[looks.count++] = {window, GetTickCount()};
+        added = true;
+    }
+    LeaveCriticalSection(&looks.lock);
+    if (added) SetEvent(looks.wake);
 }

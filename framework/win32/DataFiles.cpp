@@ -10,7 +10,6 @@
 #include "framework/DataFolders.h"
 #include "framework/RecordImage.h"
 #include "framework/win32/Application.h"
-#include "framework/win32/FileFinder.h"
 
 namespace {
 
@@ -226,23 +225,26 @@ int TestDataPath(const char* folder) {
 
 int CopyInitialDataFiles(const char* programFolder, const char* dataFolder) {
     if (!programFolder || !*programFolder || !dataFolder || !*dataFolder) return 0;
-    char initFolder[MAX_PATH];
-    int n = std::snprintf(initFolder, sizeof(initFolder), "%s\\Init", programFolder);
-    if (n < 0 || n >= static_cast<int>(sizeof(initFolder))) return 0;
-    CFileFinder finder;
-    finder.Search(programFolder, "Init\\*.*", true);
+    // Only the files directly inside Init are ever used, so only that folder is listed: a walk
+    // of the whole program folder would follow any junction in it (a link to a drive's root
+    // makes the start take as long as the walk of that drive).
+    char query[MAX_PATH];
+    int n = std::snprintf(query, sizeof(query), "%s\\Init\\*.*", programFolder);
+    if (n < 0 || n >= static_cast<int>(sizeof(query))) return 0;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(query, &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
     int copied = 0;
-    const size_t initLength = std::strlen(initFolder);
-    for (int i = 0; i < finder.FileCount(); ++i) {
-        const char* file = finder.File(i);
-        // Only files directly inside Init: the path is {Init}\{name} with no further backslash.
-        if (_strnicmp(file, initFolder, initLength) != 0 || file[initLength] != '\\') continue;
-        const char* name = file + initLength + 1;
-        if (std::strchr(name, '\\')) continue;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        char source[MAX_PATH];
         char target[MAX_PATH];
-        n = std::snprintf(target, sizeof(target), "%s\\%s", dataFolder, name);
+        n = std::snprintf(source, sizeof(source), "%s\\Init\\%s", programFolder, found.cFileName);
+        if (n < 0 || n >= static_cast<int>(sizeof(source))) continue;
+        n = std::snprintf(target, sizeof(target), "%s\\%s", dataFolder, found.cFileName);
         if (n < 0 || n >= static_cast<int>(sizeof(target))) continue;
-        if (CopyFileA(file, target, TRUE)) ++copied;
-    }
+        if (CopyFileA(source, target, TRUE)) ++copied;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
     return copied;
 }

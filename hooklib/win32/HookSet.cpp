@@ -53,6 +53,12 @@ bool IsTopLevel(HWND window) {
     return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
 }
 
+// Posts a report to the running program's main window, found by its class and title.
+void PostToProgram(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
+        PostMessageA(main, message, wParam, lParam);
+}
+
 }  // namespace
 
 CHookSet::~CHookSet() {
@@ -198,17 +204,15 @@ void CHookSet::WindowCreated(HWND window, DWORD eventTime) {
     // which only makes the program match it once more.
     if (static_cast<LONG>(eventTime - thread->hookedAt) > static_cast<LONG>(kFreshHooksMs)) return;
     if (GetWindow(window, GW_OWNER)) return;
-    if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
-        PostMessageA(main, HM_WINDOWCREATED, reinterpret_cast<WPARAM>(window), 0);
+    PostToProgram(HM_WINDOWCREATED, reinterpret_cast<WPARAM>(window), 0);
 }
 
-// The show of a hooked thread's top-level window, reported as its call-window-return hook would
-// report it (which a fresh thread does not know of yet, and which only the tray switch sets). The
-// program matches the window then if it holds it back as hidden, and otherwise ignores the
-// report; a later report of the same show by the hook itself finds nothing held.
+// The show of a hooked thread's top-level window, marked as seen here (SHOWN_SEEN) rather than
+// reported by a hook: a fresh thread does not know of its hooks yet. The program matches the
+// window then only if it holds it back as hidden, and otherwise ignores the report, so the tray's
+// bookkeeping still follows the hooks' own reports alone.
 void CHookSet::WindowShown(HWND window) {
     if (!mask_ || !window || !IsTopLevel(window) || !IsWindowVisible(window)) return;
     if (GetWindow(window, GW_OWNER) || !Find(GetWindowThreadProcessId(window, nullptr))) return;
-    if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
-        PostMessageA(main, HM_WINDOWSHOWN, SHOWN_SEEN, reinterpret_cast<LPARAM>(window));
+    PostToProgram(HM_WINDOWSHOWN, SHOWN_SEEN, reinterpret_cast<LPARAM>(window));
 }

@@ -218,6 +218,9 @@ TEST(InitialDataFiles, AreCopiedButNeverReplaceAnExistingFile) {
     ASSERT_TRUE(WriteFileBytes(program.File("Init\\Profile-Default.nxp"), "shipped profile"));
     ASSERT_TRUE(WriteFileBytes(program.File("Init\\Nested\\Deep.nxp"), "not direct"));
     ASSERT_TRUE(WriteFileBytes(program.File("Loose.nxp"), "not in Init"));
+    ASSERT_TRUE(CreateDirectoryA(program.File("Other").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(program.File("Other\\Init").c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(program.File("Other\\Init\\Elsewhere.nxp"), "another Init"));
     ASSERT_TRUE(WriteFileBytes(data.File("Options.nxp"), "the user's options"));
 
     EXPECT_EQ(CopyInitialDataFiles(program.Path().c_str(), data.Path().c_str()), 1);

@@ -85,7 +85,12 @@ bool CHyperlink::Attach(HWND dialog, int controlId, const char* defaultTarget) {
         metrics.lfMenuFont.lfUnderline = TRUE;
         font_ = CreateFontIndirectA(&metrics.lfMenuFont);
     } else {
-        font_ = CreateFontA(16, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, ANSI_CHARSET,
+        // 16 pixels at 96 DPI, grown with the system DPI like the dialog's own fonts, so the link
+        // keeps its size beside the text around it at 125 and 150 %.
+        HDC screen = GetDC(nullptr);
+        const int height = MulDiv(16, GetDeviceCaps(screen, LOGPIXELSY), 96);
+        ReleaseDC(nullptr, screen);
+        font_ = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, ANSI_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_ROMAN, "Times New Roman");
     }
