@@ -15,12 +15,12 @@ namespace {
 
 constexpr DWORD kDelayPollMs = 10;
 
-// A window held back as hidden is looked at often, for a short while after it was reported, by
-// one thread that lasts: a program just started shows its first window right after making it,
-// before its thread knows of the hooks that would report the show, and a thread started for each
-// window would itself take longer to start than that. Later shows are left to the hooks and to
-// the held list's slower poll. The thread looks at a few windows at a time; a window beyond them
-// waits for that poll.
+// A window held back as hidden is looked at often, for a short while after it was reported: a
+// program just started shows its first window right after making it, before its thread knows of
+// the hooks that would report the show. One thread that lasts does the looking, woken when a
+// window is added (a thread started for each window added its own start to the time until the
+// window was placed). Later shows are left to the hooks and to the held list's slower poll. The
+// thread looks at a few windows at a time; a window beyond them waits for that poll.
 constexpr DWORD kFirstLookMs = 250;
 constexpr DWORD kFirstLookPollMs = 1;
 constexpr int kMaxFirstLooks = 8;
