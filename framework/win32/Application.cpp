@@ -353,10 +353,11 @@ void CApplication::DestroyWindows() {
 }
 
 // Steps 1 and 2 at the program's end, without destroying the windows: each framework window
-// writes its position record and its object goes; the windows go with the process, all at once. Destroying a top-level window makes Wine look at every top-level window
-// of the session for windows it owns, one server request each, which took seconds per window
-// with thousands of windows open. Nothing is left for a window's destruction to do: the
-// program's own work at the main window's end is done before the last save.
+// writes its position record and its object goes; the windows go with the process, all at once.
+// Destroying a top-level window makes Wine look at every top-level window of the session for
+// windows it owns, one server request each, which took seconds per window with thousands of
+// windows open. Nothing is left for a window's destruction to do: the program's own work at the
+// main window's end is done before the last save.
 void CApplication::ReleaseWindows() {
     for (CAppWindow* window : frameworkWindows_) {
         window->WritePositionRecord();
