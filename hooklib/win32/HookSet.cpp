@@ -18,6 +18,12 @@ const Slot kSlots[4] = {
 // How long after a thread's hooks were set its new windows are still reported by the watcher.
 constexpr DWORD kFreshHooksMs = 2000;
 
+// How long the message hooks of a thread met through its first window wait: long enough for the
+// program to show that window and for the placer's move to be handled (the program's first look
+// at a held window lasts as long), and the timer that ends the waits.
+constexpr DWORD kMessageHooksWaitMs = 250;
+constexpr UINT kWaitTimerMs = 50;
+
 // The events watched, one out-of-context hook each (a range would bring every hide, reorder and
 // destruction of every control on the desktop too).
 constexpr DWORD kWatchedEvents[3] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS};
@@ -65,6 +71,28 @@ CHookSet::~CHookSet() {
     Apply(nullptr, 0);
 }
 
+void CALLBACK CHookSet::OnWaitTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_watching) g_watching->CompleteWaitingThreads(false);
+}
+
+void CHookSet::CompleteWaitingThreads(bool all) {
+    const DWORD now = GetTickCount();
+    bool waiting = false;
+    for (Thread& thread : threads_) {
+        if (!thread.shellOnly) continue;
+        if (all || now - thread.hookedAt >= kMessageHooksWaitMs) {
+            thread.shellOnly = false;
+            ApplyToThread(thread);
+        } else {
+            waiting = true;
+        }
+    }
+    if (!waiting && waitTimer_) {
+        KillTimer(nullptr, waitTimer_);
+        waitTimer_ = 0;
+    }
+}
+
 bool CHookSet::Apply(HMODULE library, uint32_t mask) {
     library_ = library;
     mask_ = mask;
@@ -79,6 +107,8 @@ bool CHookSet::Apply(HMODULE library, uint32_t mask) {
     }
 
     if (!Watch(mask != 0)) ok = false;
+    // A new mask is applied to every thread in full, waiting or not.
+    CompleteWaitingThreads(true);
 
     if (mask) EnumWindows(HookWindowThread, reinterpret_cast<LPARAM>(this));
     for (size_t i = 0; i < threads_.size();) {
@@ -118,11 +148,12 @@ bool CHookSet::Watch(bool on) {
 void CHookSet::ApplyToThread(Thread& thread) {
     for (int i = 0; i < 4; ++i) {
         HHOOK& hook = thread.hooks[i];
-        if (procedures_[i] && !hook) {
+        const bool wanted = procedures_[i] && (i == 0 || !thread.shellOnly);
+        if (wanted && !hook) {
             // A thread that ended or that this process may not hook keeps none; that is no
             // failure of the hook set, as a global hook would not reach it either.
             hook = SetWindowsHookExA(kSlots[i].type, procedures_[i], library_, thread.id);
-        } else if (!procedures_[i] && hook) {
+        } else if (!wanted && hook) {
             UnhookWindowsHookEx(hook);
             hook = nullptr;
         }
@@ -155,7 +186,7 @@ CHookSet::Thread* CHookSet::Find(DWORD threadId) {
     return nullptr;
 }
 
-CHookSet::Thread* CHookSet::HookThreadOf(HWND window) {
+CHookSet::Thread* CHookSet::HookThreadOf(HWND window, bool firstWindow) {
     DWORD processId = 0;
     DWORD threadId = GetWindowThreadProcessId(window, &processId);
     if (!threadId) return nullptr;
@@ -165,12 +196,21 @@ CHookSet::Thread* CHookSet::HookThreadOf(HWND window) {
     thread.id = threadId;
     thread.handle = OpenThread(SYNCHRONIZE, FALSE, threadId);
     thread.hookedAt = GetTickCount();
+    // Without a shell hook there is nothing to set first.
+    thread.shellOnly = firstWindow && procedures_[0];
     ApplyToThread(thread);
     bool hooked = false;
     for (HHOOK hook : thread.hooks) hooked = hooked || hook;
     if (!hooked) {
         Release(thread);
         return nullptr;
+    }
+    if (thread.shellOnly && !waitTimer_)
+        waitTimer_ = SetTimer(nullptr, 0, kWaitTimerMs, OnWaitTimer);
+    // Without the timer nothing would end the wait.
+    if (!waitTimer_ && thread.shellOnly) {
+        thread.shellOnly = false;
+        ApplyToThread(thread);
     }
     threads_.push_back(thread);
     return &threads_.back();
@@ -194,7 +234,7 @@ void CALLBACK CHookSet::OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, L
 
 void CHookSet::WindowCreated(HWND window, DWORD eventTime) {
     if (!mask_ || !IsTopLevel(window)) return;
-    Thread* thread = HookThreadOf(window);
+    Thread* thread = HookThreadOf(window, true);
     if (!thread || !(mask_ & HOOKSET_SHELL) || !thread->hooks[0]) return;
     // The shell hook of a thread reports the windows the thread makes once the thread knows of
     // the hook; a thread learns of new hooks only when it next asks for messages (Wine), so the

@@ -17,6 +17,14 @@
 // hooked threads: the window's show event (Windows) and the focus event of its activation (Wine
 // sends no show event; a program's first window is normally activated). They also report the
 // shows that only the call-window-return hook would see, which is set for the tray switch alone.
+//
+// A thread met through that event gets its shell hook at once, and the hooks called for its
+// messages (call-window, call-window-return, mouse) a little later. Wine loads the hook library
+// into the process at the first hooked message after the thread learned of its hooks, and for a
+// program just started that is the handling of the very move that places its first window: the
+// load (a millisecond and more) came between the show and the window's place. Waiting leaves
+// the load to a later, idle moment; the shell hook is called only when windows are made or
+// destroyed, never on the way to that move.
 #pragma once
 #include <windows.h>
 
@@ -44,11 +52,15 @@ class CHookSet {
         DWORD id;
         HANDLE handle;   // to see the thread end (its hooks then go with it); may be null
         DWORD hookedAt;  // tick count when its hooks were set
+        bool shellOnly;  // its message hooks wait (met through its first window)
         HHOOK hooks[4];
     };
 
     static void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
                                        LONG child, DWORD, DWORD eventTime);
+    static void CALLBACK OnWaitTimer(HWND, UINT, UINT_PTR, DWORD);
+    // Gives the waiting threads whose wait is over the rest of their hooks.
+    void CompleteWaitingThreads(bool all);
     void WindowCreated(HWND window, DWORD eventTime);
     void WindowShown(HWND window);
     // Starts or ends the out-of-context event hooks; false when window creation cannot be
@@ -56,8 +68,9 @@ class CHookSet {
     bool Watch(bool on);
     // The entry of a live thread with that id, or null; entries of ended threads are dropped.
     Thread* Find(DWORD threadId);
-    // Hooks the thread that owns the window if it runs in a process of this bitness.
-    Thread* HookThreadOf(HWND window);
+    // Hooks the thread that owns the window if it runs in a process of this bitness; a thread
+    // met through its window's creation (firstWindow) gets its shell hook alone for now.
+    Thread* HookThreadOf(HWND window, bool firstWindow = false);
     void ApplyToThread(Thread& thread);
     void Release(Thread& thread);
     static BOOL CALLBACK HookWindowThread(HWND window, LPARAM self);
@@ -67,4 +80,5 @@ class CHookSet {
     HOOKPROC procedures_[4] = {};
     HWINEVENTHOOK watchers_[3] = {};  // creation, show, focus
     std::vector<Thread> threads_;
+    UINT_PTR waitTimer_ = 0;  // runs while a thread's message hooks wait
 };

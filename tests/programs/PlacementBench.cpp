@@ -12,7 +12,11 @@
 // the return of ShowWindow until its own place is (321, 123). Prints median, best and worst per
 // placer and case, and the ratio of the medians to the floor's in the same case. Timings depend
 // on the machine and its load; nothing is asserted.
-//   PlacementBench floor=PATH [windows=N]      PATH: the floor's hook library (FloorHooks.dll)
+//   PlacementBench floor=PATH [windows=N] [program=FOLDER]
+//                                              PATH: the floor's hook library (FloorHooks.dll);
+//                                              FOLDER: the program folder to run Panewright from
+//                                              (the shipped 32-bit program places 64-bit windows
+//                                              through its helper); the test build's by default
 //   PlacementBench host floor=PATH             the floor's host, started by the benchmark itself
 //   PlacementBench window                      one window in a new process; the exit code is the
 //                                              time in microseconds, or kMissed
@@ -211,9 +215,11 @@ std::string Bytes(const void* data, size_t size) {
     return std::string(static_cast<const char*>(data), size);
 }
 
-Measured MeasurePanewright(const char* name, bool compatibility, int windows) {
+Measured MeasurePanewright(const char* name, bool compatibility, const char* folder,
+                           int windows) {
     Measured failed = NotStarted(name);
     ProgramUnderTest program;
+    if (folder) program.programFolder = folder;
     SettingsRecord settings;
     BuildDefaultSettings(settings, false, "Default");
     settings.compatibilityMode = compatibility ? 1 : 0;
@@ -268,6 +274,7 @@ int main(int argc, char** argv) {
     const char* floorPath = Argument(argc, argv, "floor", nullptr);
     if (argc > 1 && std::strcmp(argv[1], "host") == 0) return floorPath ? RunHost(floorPath) : 2;
     int windows = std::atoi(Argument(argc, argv, "windows", "7"));
+    const char* folder = Argument(argc, argv, "program", nullptr);
     if (!floorPath || windows < 1) {
         std::fprintf(stderr, "usage: PlacementBench floor=PATH [windows=N]\n");
         return 2;
@@ -276,8 +283,8 @@ int main(int argc, char** argv) {
 
     Measured results[] = {
         MeasureFloor(floorPath, windows),
-        MeasurePanewright("Panewright, first-start switches", true, windows),
-        MeasurePanewright("Panewright, shell hook alone", false, windows),
+        MeasurePanewright("Panewright, first-start switches", true, folder, windows),
+        MeasurePanewright("Panewright, shell hook alone", false, folder, windows),
     };
     std::printf("%-48s %8s %8s %8s %7s\n", "placer (ms after ShowWindow)", "median", "best",
                 "worst", "missed");
@@ -287,7 +294,9 @@ int main(int argc, char** argv) {
         PrintRatio(results[i].newProcess, results[0].newProcess);
         PrintRatio(results[i].warmThread, results[0].warmThread);
     }
-    std::printf("(%s windows; %d windows per placer and case; one frame at 60 Hz is 16.7 ms)\n",
-                sizeof(void*) == 8 ? "64-bit" : "32-bit", windows);
+    std::printf("(%s windows placed by the program in %s; %d windows per placer and case; one "
+                "frame at 60 Hz is 16.7 ms)\n",
+                sizeof(void*) == 8 ? "64-bit" : "32-bit", folder ? folder : DistDir().c_str(),
+                windows);
     return 0;
 }

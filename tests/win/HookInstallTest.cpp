@@ -72,17 +72,39 @@ TEST_F(HookInstall, ShellHookAloneReportsCreationAndDestructionButNoMoves) {
     EXPECT_EQ(listener.Count(HM_WINDOWDESTROYED, W(notepad.Window()), 0), 1) << listener.Describe();
 }
 
+// A window open when the hooks are installed: its thread gets every hook at once.
 TEST_F(HookInstall, CompatibilityHookReportsMovesAndClosing) {
+    TestWindowProcess notepad;
+    ASSERT_TRUE(notepad.Start(Bits(), kNotepad));
+    ASSERT_TRUE(SetHookMask(HOOKSET_SHELL | HOOKSET_CALLWND));
+    HookListener& listener = HookListener::Get();
+
+    Move(notepad.Window(), 170, 180);
+    EXPECT_TRUE(listener.WaitFor(HM_WINDOWPOSCHANGED, W(notepad.Window()), 0))
+        << listener.Describe();
+    CloseAndWaitForDestroyed(notepad);
+    EXPECT_EQ(listener.Count(HM_WINDOWCLOSING, W(notepad.Window()), 0), 1) << listener.Describe();
+}
+
+// A program started later gets its shell hook with its first window and the hooks called for its
+// messages a moment later (so that loading the hook library does not delay the first window's
+// place): its moves are reported from then on, and its closing is.
+TEST_F(HookInstall, ANewProgramGetsItsMessageHooksSoonAfterItsFirstWindow) {
     ASSERT_TRUE(SetHookMask(HOOKSET_SHELL | HOOKSET_CALLWND));
     TestWindowProcess notepad;
     ASSERT_TRUE(notepad.Start(Bits(), kNotepad));
     HookListener& listener = HookListener::Get();
     ASSERT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(notepad.Window()), 0)) << listener.Describe();
-    listener.Clear();
 
-    Move(notepad.Window(), 170, 180);
-    EXPECT_TRUE(listener.WaitFor(HM_WINDOWPOSCHANGED, W(notepad.Window()), 0))
-        << listener.Describe();
+    // A move during the wait goes unreported; the wait is a quarter of a second.
+    const DWORD start = GetTickCount();
+    bool reported = false;
+    for (int step = 0; !reported && GetTickCount() - start < 10000; ++step) {
+        Move(notepad.Window(), 170 + step % 2, 180);
+        reported = listener.WaitFor(HM_WINDOWPOSCHANGED, W(notepad.Window()), 0, 100);
+    }
+    EXPECT_TRUE(reported) << "no move reported 10 s after the window was made: "
+                          << listener.Describe();
     CloseAndWaitForDestroyed(notepad);
     EXPECT_EQ(listener.Count(HM_WINDOWCLOSING, W(notepad.Window()), 0), 1) << listener.Describe();
 }
@@ -170,11 +192,12 @@ int CountLines(const std::string& text, const char* line) {
 // Real mouse input: a right click on another program's minimize button never reaches that
 // window and asks for the tray once; a press there released over the caption asks for nothing.
 TEST_F(HookInstall, RightClickOnAMinimizeButtonIsSwallowedAndReported) {
-    ASSERT_TRUE(SetHookMask(HOOKSET_SHELL | HOOKSET_CALLWNDRET_MOUSE));
     TempFolder folder;
     std::string log = folder.File("mouse.log");
     TestWindowProcess test;
     ASSERT_TRUE(test.Start(Bits(), "x=200 y=200 w=400 h=300 \"log=" + log + "\""));
+    // Installed after the window was made, so that its thread gets the mouse hook at once.
+    ASSERT_TRUE(SetHookMask(HOOKSET_SHELL | HOOKSET_CALLWNDRET_MOUSE));
     HWND window = test.Window();
     SetForegroundWindow(window);
     POINT button;

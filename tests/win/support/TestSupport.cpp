@@ -363,11 +363,11 @@ ProgramUnderTest::~ProgramUnderTest() {
 // program ended has been seen to fail once; the start is tried again a few times and each
 // failure is told on the error output.
 bool ProgramUnderTest::Start(const std::string& arguments, int showCommand) {
-    std::string command = "\"" + DistDir() + "\\Panewright.exe\"";
+    std::string command = "\"" + programFolder + "\\Panewright.exe\"";
     if (!arguments.empty()) command += " " + arguments;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0) Sleep(500);
-        if (!WriteInstallRecord(DistDir(), data_.Path(), versionFileUrl)) {
+        if (!WriteInstallRecord(programFolder, data_.Path(), versionFileUrl)) {
             std::fprintf(stderr, "start: installation record not written (error %lu)\n",
                          GetLastError());
             continue;

@@ -128,6 +128,8 @@ class ProgramUnderTest {
     const TempFolder& DataFolder() const { return data_; }
     // Written into the installation record by Start; empty by default (no update check).
     std::string versionFileUrl;
+    // The program folder Start runs the program from.
+    std::string programFolder = DistDir();
 
   private:
     TempFolder data_;
