@@ -11,14 +11,10 @@
 
 namespace {
 
-constexpr int kHandshakeAttempts = 201;
-constexpr UINT kHandshakeWaitMs = 50;
+// A helper that stops answering must not hold the program: each attempt of the hand-shake waits
+// a bounded time for the answer, and the whole gives up after its own bound even when attempts
+// are left (201 slow attempts would otherwise take minutes; see HandshakeBounds).
 constexpr UINT_PTR kHandshakeTimerId = 1;
-// A helper that stops answering must not hold the program: each attempt waits at most this long
-// for the answer, and the whole hand-shake gives up after the second bound even when attempts
-// are left (201 slow attempts would otherwise take minutes).
-constexpr UINT kAnswerTimeoutMs = 1000;
-constexpr DWORD kHandshakeLimitMs = 20000;
 constexpr UINT kQuitTimeoutMs = 2000;
 
 CHookSet g_hooks;
@@ -80,18 +76,18 @@ HWND FindHelperWindow() {
     return FindWindowA(PW_HELPER_WINDOW_CLASS, nullptr);
 }
 
-bool TellHelper(uint32_t mask) {
+bool TellHelper(uint32_t mask, const HandshakeBounds& bounds) {
     DWORD start = GetTickCount();
-    for (int attempt = 0; attempt < kHandshakeAttempts; ++attempt) {
+    for (int attempt = 0; attempt < bounds.attempts; ++attempt) {
         if (attempt > 0) {
-            if (!PumpFor(kHandshakeWaitMs, kHandshakeTimerId)) return false;  // WM_QUIT came
-            if (GetTickCount() - start >= kHandshakeLimitMs) return false;
+            if (!PumpFor(bounds.pauseMs, kHandshakeTimerId)) return false;  // WM_QUIT came
+            if (GetTickCount() - start >= bounds.limitMs) return false;
         }
         HWND helper = FindHelperWindow();
         if (!helper) continue;
         DWORD_PTR answer = 0;
         if (SendMessageTimeoutA(helper, HM_SETHOOKS, mask, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                                kAnswerTimeoutMs, &answer) &&
+                                bounds.answerTimeoutMs, &answer) &&
             answer == HOOKS_ACK)
             return true;
     }

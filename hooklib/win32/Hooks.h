@@ -29,8 +29,16 @@ INT_PTR StartHelper(const char* programFolder);
 void UseHelper(bool on);
 // The helper's window looked up afresh, or null.
 HWND FindHelperWindow();
+// How long the hand-shake with the helper keeps trying: attempts, the pause between them, how
+// long one attempt waits for the answer, and a bound on the whole.
+struct HandshakeBounds {
+    int attempts = 201;
+    UINT pauseMs = 50;
+    UINT answerTimeoutMs = 1000;
+    DWORD limitMs = 20000;
+};
 // Sends the mask to the helper until it acknowledges, keeping messages flowing between
-// attempts; false when it never did.
-bool TellHelper(uint32_t mask);
+// attempts; false when it never did within the bounds.
+bool TellHelper(uint32_t mask, const HandshakeBounds& bounds = HandshakeBounds());
 // Ends the helper with WM_QUIT if its window is there; never waits long for a hung helper.
 void StopHelper();

@@ -176,8 +176,7 @@ TEST_F(Helper64, WindowsOfBothBitnessesAreReportedBesideTheHelper) {
     for (TestWindowProcess* test : {&own, &wide}) {
         HWND window = test->Window();
         EXPECT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(window), 0)) << listener.Describe();
-        SetWindowPos(window, nullptr, 200, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        EXPECT_TRUE(listener.WaitFor(HM_WINDOWPOSCHANGED, W(window), 0)) << listener.Describe();
+        EXPECT_TRUE(listener.MoveUntilReported(window, 200, 210)) << listener.Describe();
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_TRUE(listener.WaitFor(HM_WINDOWCLOSING, W(window), 0)) << listener.Describe();
         EXPECT_TRUE(listener.WaitFor(HM_WINDOWDESTROYED, W(window), 0)) << listener.Describe();
@@ -203,13 +202,19 @@ TEST_F(Helper64, HandshakeFailsWithoutAnAcknowledgment) {
         {"answers 0", "class=pwhelper64window hidden=1"},
         {"hung", "class=PWHelper64Window hidden=1 hang=0"},
     };
+    // The program's bounds (201 attempts 50 ms apart, a second per answer, 20 s in all) scaled
+    // down; the hung helper still meets the bound on the whole before its attempts run out.
+    HandshakeBounds bounds;
+    bounds.attempts = 21;
+    bounds.answerTimeoutMs = 500;
+    bounds.limitMs = 2000;
     for (const Case& c : cases) {
         TestWindowProcess standIn;
         if (c.arguments) {
             ASSERT_TRUE(standIn.Start(64, c.arguments)) << c.name;
             EXPECT_EQ(FindHelperWindow(), standIn.Window()) << c.name << ": class not matched";
         }
-        EXPECT_FALSE(TellHelper(HOOKSET_SHELL)) << c.name;
+        EXPECT_FALSE(TellHelper(HOOKSET_SHELL, bounds)) << c.name;
     }
 }
 

@@ -97,14 +97,8 @@ TEST_F(HookInstall, ANewProgramGetsItsMessageHooksSoonAfterItsFirstWindow) {
     ASSERT_TRUE(listener.WaitFor(HM_WINDOWCREATED, W(notepad.Window()), 0)) << listener.Describe();
 
     // A move during the wait goes unreported; the wait is a quarter of a second.
-    const DWORD start = GetTickCount();
-    bool reported = false;
-    for (int step = 0; !reported && GetTickCount() - start < 10000; ++step) {
-        Move(notepad.Window(), 170 + step % 2, 180);
-        reported = listener.WaitFor(HM_WINDOWPOSCHANGED, W(notepad.Window()), 0, 100);
-    }
-    EXPECT_TRUE(reported) << "no move reported 10 s after the window was made: "
-                          << listener.Describe();
+    EXPECT_TRUE(listener.MoveUntilReported(notepad.Window(), 170, 180))
+        << "no move reported 10 s after the window was made: " << listener.Describe();
     CloseAndWaitForDestroyed(notepad);
     EXPECT_EQ(listener.Count(HM_WINDOWCLOSING, W(notepad.Window()), 0), 1) << listener.Describe();
 }

@@ -393,7 +393,10 @@ TEST_F(UpdateCheck, OnDemandCheckOverHttps) {
         HWND dialog = FinishedUpdateDialog(c.status);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
-        EXPECT_EQ(secure.Served(), served + 1);
+        // The server counts a connection once it has ended on its side too, which may come
+        // after the client has given up on it and shown its result.
+        EXPECT_TRUE(WaitFor([&] { return secure.Served() == served + 1; }, 5000))
+            << secure.Served() << " served, " << served + 1 << " expected";
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
     EXPECT_EQ(plainTarget.Connections(), 0);
@@ -596,7 +599,8 @@ TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
         ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(path, &bytes) && bytes.size() == 272; }));
         EXPECT_STREQ(bytes.c_str(), "2.5.1");
         if (https) {
-            EXPECT_EQ(secure.Served(), secureServed + 1);
+            EXPECT_TRUE(WaitFor([&] { return secure.Served() == secureServed + 1; }, 5000))
+                << secure.Served() << " served, " << secureServed + 1 << " expected";
             EXPECT_EQ(Server().Requests().size(), plainRequests);
         } else {
             ASSERT_EQ(Server().Requests().size(), plainRequests + 1);

@@ -90,6 +90,16 @@ bool HookListener::WaitFor(UINT message, WPARAM wParam, LPARAM lParam, DWORD tim
     return pwtest::WaitFor([&] { return Count(message, wParam, lParam) > 0; }, timeoutMs);
 }
 
+bool HookListener::MoveUntilReported(HWND window, int x, int y, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (int step = 0; GetTickCount() - start < timeoutMs; ++step) {
+        SetWindowPos(window, nullptr, x + step % 2, y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (WaitFor(HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0, 100)) return true;
+    }
+    return false;
+}
+
 std::string HookListener::Describe() {
     Drain();
     std::string text;

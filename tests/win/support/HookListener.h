@@ -31,6 +31,10 @@ class HookListener {
     // Counts the messages of a kind that concern the window (wParam or lParam).
     int CountFor(UINT message, HWND window);
     bool WaitFor(UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 20000);
+    // Moves another program's window to (x, y) and a pixel beside it, to and fro, until a move
+    // report of it arrives: a program's thread met through its first window gets the hook that
+    // reports moves a moment after that window, and a move before then goes unreported.
+    bool MoveUntilReported(HWND window, int x, int y, DWORD timeoutMs = 10000);
     // All events so far, as text for failure messages.
     std::string Describe();
 
