@@ -72,15 +72,15 @@ CHookSet::~CHookSet() {
 }
 
 void CALLBACK CHookSet::OnWaitTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_watching) g_watching->CompleteWaitingThreads(false);
+    if (g_watching) g_watching->CompleteWaitingThreads();
 }
 
-void CHookSet::CompleteWaitingThreads(bool all) {
+void CHookSet::CompleteWaitingThreads() {
     const DWORD now = GetTickCount();
     bool waiting = false;
     for (Thread& thread : threads_) {
         if (!thread.shellOnly) continue;
-        if (all || now - thread.hookedAt >= kMessageHooksWaitMs) {
+        if (now - thread.hookedAt >= kMessageHooksWaitMs) {
             thread.shellOnly = false;
             ApplyToThread(thread);
         } else {
@@ -107,8 +107,10 @@ bool CHookSet::Apply(HMODULE library, uint32_t mask) {
     }
 
     if (!Watch(mask != 0)) ok = false;
-    // A new mask is applied to every thread in full, waiting or not.
-    CompleteWaitingThreads(true);
+    // A new mask is applied below to every thread in full, waiting or not; with no wait left,
+    // the timer ends.
+    for (Thread& thread : threads_) thread.shellOnly = false;
+    CompleteWaitingThreads();
 
     if (mask) EnumWindows(HookWindowThread, reinterpret_cast<LPARAM>(this));
     for (size_t i = 0; i < threads_.size();) {
@@ -196,21 +198,17 @@ CHookSet::Thread* CHookSet::HookThreadOf(HWND window, bool firstWindow) {
     thread.id = threadId;
     thread.handle = OpenThread(SYNCHRONIZE, FALSE, threadId);
     thread.hookedAt = GetTickCount();
-    // Without a shell hook there is nothing to set first.
-    thread.shellOnly = firstWindow && procedures_[0];
+    // Without a shell hook there is nothing to set first, and without the timer nothing would
+    // end the wait.
+    if (firstWindow && procedures_[0] && !waitTimer_)
+        waitTimer_ = SetTimer(nullptr, 0, kWaitTimerMs, OnWaitTimer);
+    thread.shellOnly = firstWindow && procedures_[0] && waitTimer_;
     ApplyToThread(thread);
     bool hooked = false;
     for (HHOOK hook : thread.hooks) hooked = hooked || hook;
     if (!hooked) {
         Release(thread);
         return nullptr;
-    }
-    if (thread.shellOnly && !waitTimer_)
-        waitTimer_ = SetTimer(nullptr, 0, kWaitTimerMs, OnWaitTimer);
-    // Without the timer nothing would end the wait.
-    if (!waitTimer_ && thread.shellOnly) {
-        thread.shellOnly = false;
-        ApplyToThread(thread);
     }
     threads_.push_back(thread);
     return &threads_.back();

@@ -60,7 +60,7 @@ class CHookSet {
                                        LONG child, DWORD, DWORD eventTime);
     static void CALLBACK OnWaitTimer(HWND, UINT, UINT_PTR, DWORD);
     // Gives the waiting threads whose wait is over the rest of their hooks.
-    void CompleteWaitingThreads(bool all);
+    void CompleteWaitingThreads();
     void WindowCreated(HWND window, DWORD eventTime);
     void WindowShown(HWND window);
     // Starts or ends the out-of-context event hooks; false when window creation cannot be

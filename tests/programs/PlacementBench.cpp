@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     int windows = std::atoi(Argument(argc, argv, "windows", "7"));
     const char* folder = Argument(argc, argv, "program", nullptr);
     if (!floorPath || windows < 1) {
-        std::fprintf(stderr, "usage: PlacementBench floor=PATH [windows=N]\n");
+        std::fprintf(stderr, "usage: PlacementBench floor=PATH [windows=N] [program=FOLDER]\n");
         return 2;
     }
     RegisterWindowClass();
