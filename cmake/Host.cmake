@@ -28,7 +28,7 @@ target_compile_options(pw_core_san PRIVATE ${PW_SANITIZE})
 target_link_libraries(pw_core_san PUBLIC pw_minizip pw_zlib OpenSSL::SSL OpenSSL::Crypto)
 
 add_executable(unit_tests ${PW_UNIT_SOURCES})
-target_compile_options(unit_tests PRIVATE ${PW_SANITIZE})
+target_compile_options(unit_tests PRIVATE ${PW_SANITIZE} ${PW_TEST_CODE_OPTIONS})
 target_link_options(unit_tests PRIVATE ${PW_SANITIZE})
 target_link_libraries(unit_tests PRIVATE pw_core_san GTest::gtest GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

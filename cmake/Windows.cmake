@@ -122,6 +122,7 @@ set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE ${PW_TEST_CODE_OPTIONS})
 include(GoogleTest)
 
 file(GLOB PW_WIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp
@@ -133,6 +134,7 @@ add_dependencies(win_tests pw_resources Panewright TestWindow)
 if(TARGET pw_help)
   add_dependencies(win_tests pw_help)
 endif()
+target_compile_options(win_tests PRIVATE ${PW_TEST_CODE_OPTIONS})
 target_link_options(win_tests PRIVATE ${PW_STATIC_RUNTIME})
 target_link_libraries(win_tests PRIVATE pw_app gtest)
 
