@@ -174,9 +174,15 @@ TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     ASSERT_TRUE(first.Start(Bits(), "class=PwKeysOne \"title=Keys one\""));
     ASSERT_TRUE(second.Start(Bits(), "class=PwKeysTwo \"title=Keys two\""));
     ASSERT_TRUE(WaitFor([&] { return Rows(dialog) >= 2; })) << "rows " << Rows(dialog);
-    SetForegroundWindow(dialog);
     HWND list = ListBox(dialog);
-    ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == list; })) << "the list has the focus";
+    // Key strokes go to the foreground window, and a test window just shown may still take the
+    // foreground when Wine handles its activation: the dialog is brought back until it stays.
+    ASSERT_TRUE(WaitFor([&] {
+        if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+        for (int look = 0; look < 5; ++look, Sleep(50))
+            if (GetForegroundWindow() != dialog || Focus(dialog) != list) return false;
+        return true;
+    })) << "the dialog stays in front with the focus on the list";
 
     Press(VK_DOWN);
     ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) >= 0; })) << "Down selects a row";
