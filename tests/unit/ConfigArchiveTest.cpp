@@ -202,7 +202,12 @@ TEST(CommandListText, ShowsEachCommandOnceAndCountsWhatDoesNotFit) {
 
 class ZipArchiveTest : public ::testing::Test {
   protected:
-    std::string Path(const char* name) { return ::testing::TempDir() + "pw-zip-" + name; }
+    // Named after the test as well: ctest runs the tests side by side, and one test removed the
+    // shared data file while another was packing it.
+    std::string Path(const char* name) {
+        return ::testing::TempDir() + "pw-zip-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
+    }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
