@@ -87,10 +87,12 @@ void CHookSet::CompleteWaitingThreads() {
             waiting = true;
         }
     }
-    if (!waiting && waitTimer_) {
-        KillTimer(nullptr, waitTimer_);
-        waitTimer_ = 0;
-    }
+    if (!waiting) EndWaitTimer();
+}
+
+void CHookSet::EndWaitTimer() {
+    if (waitTimer_) KillTimer(nullptr, waitTimer_);
+    waitTimer_ = 0;
 }
 
 bool CHookSet::Apply(HMODULE library, uint32_t mask) {
@@ -107,10 +109,9 @@ bool CHookSet::Apply(HMODULE library, uint32_t mask) {
     }
 
     if (!Watch(mask != 0)) ok = false;
-    // A new mask is applied below to every thread in full, waiting or not; with no wait left,
-    // the timer ends.
+    // A new mask is applied below to every thread in full, waiting or not.
     for (Thread& thread : threads_) thread.shellOnly = false;
-    CompleteWaitingThreads();
+    EndWaitTimer();
 
     if (mask) EnumWindows(HookWindowThread, reinterpret_cast<LPARAM>(this));
     for (size_t i = 0; i < threads_.size();) {

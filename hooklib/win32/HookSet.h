@@ -61,6 +61,7 @@ class CHookSet {
     static void CALLBACK OnWaitTimer(HWND, UINT, UINT_PTR, DWORD);
     // Gives the waiting threads whose wait is over the rest of their hooks.
     void CompleteWaitingThreads();
+    void EndWaitTimer();
     void WindowCreated(HWND window, DWORD eventTime);
     void WindowShown(HWND window);
     // Starts or ends the out-of-context event hooks; false when window creation cannot be

@@ -63,6 +63,18 @@ class MainDialogProgram : public ::testing::Test {
         if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
         return info.hwndFocus;
     }
+    // Key strokes go to the foreground window, and a test window just shown may still take the
+    // foreground when Wine handles its activation: the dialog is brought back until it stays
+    // there, with the focus on its list, for a quarter second.
+    static bool InFrontWithTheListFocused(HWND dialog) {
+        return WaitFor([&] {
+            if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+            for (int look = 0; look < 5; ++look, Sleep(50))
+                if (GetForegroundWindow() != dialog || Focus(dialog) != ListBox(dialog))
+                    return false;
+            return true;
+        });
+    }
     static int SelectedRow(HWND dialog) {
         HWND list = ListBox(dialog);
         int row = -1;
@@ -174,15 +186,9 @@ TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     ASSERT_TRUE(first.Start(Bits(), "class=PwKeysOne \"title=Keys one\""));
     ASSERT_TRUE(second.Start(Bits(), "class=PwKeysTwo \"title=Keys two\""));
     ASSERT_TRUE(WaitFor([&] { return Rows(dialog) >= 2; })) << "rows " << Rows(dialog);
+    ASSERT_TRUE(InFrontWithTheListFocused(dialog))
+        << "the dialog stays in front with the focus on the list";
     HWND list = ListBox(dialog);
-    // Key strokes go to the foreground window, and a test window just shown may still take the
-    // foreground when Wine handles its activation: the dialog is brought back until it stays.
-    ASSERT_TRUE(WaitFor([&] {
-        if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
-        for (int look = 0; look < 5; ++look, Sleep(50))
-            if (GetForegroundWindow() != dialog || Focus(dialog) != list) return false;
-        return true;
-    })) << "the dialog stays in front with the focus on the list";
 
     Press(VK_DOWN);
     ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) >= 0; })) << "Down selects a row";
@@ -240,8 +246,7 @@ TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(WaitFor([&] { return ListBox(dialog) != nullptr; }));
     DeleteFileA(options.c_str());
-    SetForegroundWindow(dialog);
-    ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == ListBox(dialog); }));
+    ASSERT_TRUE(InFrontWithTheListFocused(dialog));
     SendMessageA(ListBox(dialog), LB_SETSEL, FALSE, -1);
     Press(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Enter without a selected row is OK";
