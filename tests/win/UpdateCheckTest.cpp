@@ -589,7 +589,13 @@ TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
         ASSERT_TRUE(program.Start());
         HWND dialog =
             WaitForWindow("#32770", "Panewright Update Check", program.Process().Id(), 60000);
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog, nullptr)
+            << "program " << (program.Process().Running() ? "running" : "ended") << ", exit code "
+            << program.Process().ExitCode() << "; plain requests "
+            << Server().Requests().size() - plainRequests << ", secure connections "
+            << secure.Served() - secureServed << " (handshakes " << secure.Handshakes()
+            << "); its windows:\n"
+            << TopWindowsOf(program.Process().Id());
         EXPECT_TRUE(WaitFor(
             [&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));
         EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), "2.5.1");

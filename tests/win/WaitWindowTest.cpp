@@ -80,7 +80,12 @@ TEST_F(WaitWindowTest, BlinksUntilTheFolderAppears) {
     CWaitWindow wait;
     EXPECT_EQ(wait.WaitForFolder(folder.Path(), kRounds, 1, "Waiting for data folder", "Quit"),
               WFF_EXISTS);
-    EXPECT_TRUE(iconSeen) << "the icon was in the notification area";
+    std::string told;
+    for (const NotifyCall& call : recorder.Calls())
+        told += std::to_string(call.message) + (call.result ? " answered, " : " refused, ");
+    EXPECT_TRUE(iconSeen) << "the icon was in the notification area; the shell was told (message, "
+                             "answer): "
+                          << told;
     EXPECT_EQ(shows, 3);
 
     std::vector<HICON> pictures;

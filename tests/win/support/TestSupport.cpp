@@ -153,6 +153,31 @@ HWND WaitForWindow(const char* className, const char* title, DWORD processId, DW
     return found;
 }
 
+namespace {
+struct Listing {
+    DWORD process;
+    std::string text;
+};
+BOOL CALLBACK ListWindow(HWND window, LPARAM parameter) {
+    auto* listing = reinterpret_cast<Listing*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != listing->process) return TRUE;
+    char className[128] = {}, title[256] = {};
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, title, sizeof(title));
+    listing->text += std::string(className) + " \"" + title + "\"" +
+                     (IsWindowVisible(window) ? "" : " hidden") + "\n";
+    return TRUE;
+}
+}  // namespace
+
+std::string TopWindowsOf(DWORD processId) {
+    Listing listing = {processId, std::string()};
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&listing));
+    return listing.text.empty() ? "(no windows)\n" : listing.text;
+}
+
 std::string MessageBoxText(HWND box) {
     char text[2048] = {};
     HWND first = GetDlgItem(box, 51002);

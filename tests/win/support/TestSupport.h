@@ -40,6 +40,9 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
 HWND FindTopWindow(const char* className, const char* title, DWORD processId = 0);
 HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0,
                    DWORD timeoutMs = 20000);
+// The process's top-level windows as 'class "title"' (" hidden" when not visible), one per line,
+// for failure messages.
+std::string TopWindowsOf(DWORD processId);
 // The text a framework message box shows: its first line, then "\n" and its further lines when
 // it has them. Empty for a window that is no such box.
 std::string MessageBoxText(HWND box);
