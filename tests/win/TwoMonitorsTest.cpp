@@ -36,6 +36,20 @@ class TwoMonitors : public ProgramProfilesTest {
         if (main) SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result);
         return main;
     }
+    // For failure messages: whether the program's loop answers, and the monitors this process
+    // sees.
+    std::string ProgramState() {
+        HWND main = program_.WaitForMainWindow(0);
+        DWORD_PTR result;
+        const DWORD start = GetTickCount();
+        const bool answers =
+            main && SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        return std::string(!main      ? "no main window"
+                           : answers ? "the program answers in " +
+                                           std::to_string(GetTickCount() - start) + " ms"
+                                     : "the program does not answer in 5 s") +
+               ", " + std::to_string(GetSystemMetrics(SM_CMONITORS)) + " monitors here";
+    }
 };
 
 // Profiles "Laptop" and "Docked" whose screen triggers name the virtual screen of one monitor and
@@ -102,7 +116,7 @@ TEST_F(TwoMonitors, AWindowMeantForAGoneMonitorIsPlacedInSight) {
     TestWindowProcess docked;
     ASSERT_TRUE(docked.Start(Bits(), "class=PwGoneClass x=10 y=20 w=200 h=150"));
     EXPECT_TRUE(WaitFor([&] { return IsPlaced(docked.Window(), 1500, 200, 400, 300); }))
-        << Describe(docked.Window());
+        << Describe(docked.Window()) << "; " << ProgramState();
 
     Quit();
     auto saved = ReadProfile("Default");

@@ -571,6 +571,20 @@ TEST_F(UpdateCheck, InformationDialogBacksUpAndResetsTheData) {
     SetArchiveTestHooks(nullptr, nullptr);
 }
 
+namespace {
+// Whether a process now holds Wine's lock on importing the system's root certificates into the
+// registry, which every process takes the first time it opens the machine's root store.
+std::string RootImportLock() {
+    HANDLE lock = OpenSemaphoreA(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE,
+                                 "crypt32_root_semaphore");
+    if (!lock) return "none";
+    const bool free = WaitForSingleObject(lock, 0) == WAIT_OBJECT_0;
+    if (free) ReleaseSemaphore(lock, 1, nullptr);
+    CloseHandle(lock);
+    return free ? "free" : "taken";
+}
+}  // namespace
+
 TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
     ASSERT_TRUE(Pki().made);
     // The program is another process: it trusts the test authority through the user's root
@@ -594,7 +608,8 @@ TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
             << program.Process().ExitCode() << "; plain requests "
             << Server().Requests().size() - plainRequests << ", secure connections "
             << secure.Served() - secureServed << " (handshakes " << secure.Handshakes()
-            << "); its windows:\n"
+            << ", last failed one " << secure.LastFailure() << "); root import lock "
+            << RootImportLock() << "; its windows:\n"
             << TopWindowsOf(program.Process().Id());
         EXPECT_TRUE(WaitFor(
             [&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available"; }));

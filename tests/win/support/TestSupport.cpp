@@ -158,6 +158,12 @@ struct Listing {
     DWORD process;
     std::string text;
 };
+BOOL CALLBACK ListChildText(HWND child, LPARAM parameter) {
+    char text[512] = {};
+    if (IsWindowVisible(child) && GetWindowTextA(child, text, sizeof(text)) > 0)
+        reinterpret_cast<Listing*>(parameter)->text += std::string("  \"") + text + "\"\n";
+    return TRUE;
+}
 BOOL CALLBACK ListWindow(HWND window, LPARAM parameter) {
     auto* listing = reinterpret_cast<Listing*>(parameter);
     DWORD process = 0;
@@ -168,6 +174,7 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM parameter) {
     GetWindowTextA(window, title, sizeof(title));
     listing->text += std::string(className) + " \"" + title + "\"" +
                      (IsWindowVisible(window) ? "" : " hidden") + "\n";
+    if (IsWindowVisible(window)) EnumChildWindows(window, ListChildText, parameter);
     return TRUE;
 }
 }  // namespace

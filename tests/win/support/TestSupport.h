@@ -41,7 +41,7 @@ HWND FindTopWindow(const char* className, const char* title, DWORD processId = 0
 HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0,
                    DWORD timeoutMs = 20000);
 // The process's top-level windows as 'class "title"' (" hidden" when not visible), one per line,
-// for failure messages.
+// each visible one followed by the texts of its visible controls, for failure messages.
 std::string TopWindowsOf(DWORD processId);
 // The text a framework message box shows: its first line, then "\n" and its further lines when
 // it has them. Empty for a window that is no such box.

@@ -1,9 +1,11 @@
 #include "tests/win/support/TlsTestServer.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/x509v3.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace pwtest {
 
@@ -131,6 +133,11 @@ void TlsTestServer::SetAnswer(const std::string& answer) {
     answer_ = answer;
 }
 
+std::string TlsTestServer::LastFailure() {
+    std::lock_guard<std::mutex> guard(answerLock_);
+    return lastFailure_.empty() ? "none" : lastFailure_;
+}
+
 void TlsTestServer::Run(int lifetimeMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
     while (!stopping_ && std::chrono::steady_clock::now() < end) {
@@ -154,7 +161,21 @@ void TlsTestServer::Serve(SOCKET client) {
     setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs),
                sizeof(timeoutMs));
     SSL* ssl = SSL_new(context_);
-    if (ssl && SSL_set_fd(ssl, static_cast<int>(client)) == 1 && SSL_accept(ssl) == 1) {
+    const DWORD start = GetTickCount();
+    ERR_clear_error();
+    int accepted = 0;
+    if (ssl && SSL_set_fd(ssl, static_cast<int>(client)) == 1 &&
+        (accepted = SSL_accept(ssl)) != 1) {
+        char reason[256] = "no reason given";
+        if (unsigned long error = ERR_get_error()) ERR_error_string_n(error, reason, sizeof(reason));
+        char text[400];
+        std::snprintf(text, sizeof(text), "ended after %lu ms, error %d, socket error %d: %s",
+                      GetTickCount() - start, SSL_get_error(ssl, accepted), WSAGetLastError(),
+                      reason);
+        std::lock_guard<std::mutex> guard(answerLock_);
+        lastFailure_ = text;
+    }
+    if (accepted == 1) {
         ++handshakes_;
         std::string request;
         char buffer[1024];

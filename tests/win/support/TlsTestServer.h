@@ -73,6 +73,8 @@ class TlsTestServer {
     // Connections served to their end, and of them those whose handshake succeeded.
     int Served() const { return served_.load(); }
     int Handshakes() const { return handshakes_.load(); }
+    // How the last failed handshake ended and how long it took, for failure messages.
+    std::string LastFailure();
 
   private:
     void Run(int lifetimeMs);
@@ -86,6 +88,7 @@ class TlsTestServer {
     std::atomic<bool> stopping_{false};
     std::atomic<int> served_{0};
     std::atomic<int> handshakes_{0};
+    std::string lastFailure_;
     std::thread thread_;
 };
 
