@@ -155,7 +155,10 @@ void TlsTestServer::Run(int lifetimeMs) {
 }
 
 void TlsTestServer::Serve(SOCKET client) {
-    const DWORD timeoutMs = 20000;
+    // As long as the client's own deadline: a client on a loaded machine may take seconds to
+    // judge the certificate, and a server that gave up first would fail a check that the client
+    // was still running.
+    const DWORD timeoutMs = 60000;
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
                sizeof(timeoutMs));
     setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs),
