@@ -200,6 +200,14 @@ TEST_F(HookInstall, RightClickOnAMinimizeButtonIsSwallowedAndReported) {
     RECT rect;
     GetWindowRect(window, &rect);
     POINT caption = {(rect.left + rect.right) / 2, button.y};
+    // Real input goes to whatever window stands at the point: both points must show this one.
+    HWND there = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        SetForegroundWindow(window);
+        for (POINT point : {button, caption})
+            if ((there = GetAncestor(WindowFromPoint(point), GA_ROOT)) != window) return false;
+        return true;
+    })) << "the window is covered by " << TopWindowText(there);
 
     HookListener& listener = HookListener::Get();
     MoveMouse(button);

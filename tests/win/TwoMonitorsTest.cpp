@@ -140,7 +140,8 @@ TEST_F(TwoMonitors, ADialogOverAWindowOnTheSecondMonitorStandsInsideIt) {
     // Partly past the second monitor's right edge, as a user may leave it.
     const int left = kSecondMonitor.right - (own.right - own.left) / 2;
     SetWindowPos(mainDialog, nullptr, left, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ASSERT_TRUE(WaitFor([&] { return WindowRect(mainDialog).left == left; }));
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(mainDialog).left == left; }))
+        << "the main dialog stays at " << Describe(mainDialog) << "; " << ProgramState();
     PostMessageA(GetDlgItem(mainDialog, IDC_MAIN_OPTIONS), BM_CLICK, 0, 0);
     HWND options = WaitForWindow("#32770", "Options", program_.Process().Id());
     ASSERT_NE(options, nullptr);

@@ -158,6 +158,12 @@ struct Listing {
     DWORD process;
     std::string text;
 };
+std::string ClassAndTitle(HWND window) {
+    char className[128] = {}, title[256] = {};
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, title, sizeof(title));
+    return std::string(className) + " \"" + title + "\"";
+}
 BOOL CALLBACK ListChildText(HWND child, LPARAM parameter) {
     char text[512] = {};
     if (IsWindowVisible(child) && GetWindowTextA(child, text, sizeof(text)) > 0)
@@ -169,15 +175,18 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM parameter) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != listing->process) return TRUE;
-    char className[128] = {}, title[256] = {};
-    GetClassNameA(window, className, sizeof(className));
-    GetWindowTextA(window, title, sizeof(title));
-    listing->text += std::string(className) + " \"" + title + "\"" +
-                     (IsWindowVisible(window) ? "" : " hidden") + "\n";
+    listing->text += ClassAndTitle(window) + (IsWindowVisible(window) ? "" : " hidden") + "\n";
     if (IsWindowVisible(window)) EnumChildWindows(window, ListChildText, parameter);
     return TRUE;
 }
 }  // namespace
+
+std::string TopWindowText(HWND window) {
+    if (!window) return "no window";
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return ClassAndTitle(window) + " of process " + std::to_string(process);
+}
 
 std::string TopWindowsOf(DWORD processId) {
     Listing listing = {processId, std::string()};

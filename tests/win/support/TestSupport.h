@@ -40,6 +40,8 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
 HWND FindTopWindow(const char* className, const char* title, DWORD processId = 0);
 HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0,
                    DWORD timeoutMs = 20000);
+// 'class "title" of process N' for one window, for failure messages.
+std::string TopWindowText(HWND window);
 // The process's top-level windows as 'class "title"' (" hidden" when not visible), one per line,
 // each visible one followed by the texts of its visible controls, for failure messages.
 std::string TopWindowsOf(DWORD processId);
