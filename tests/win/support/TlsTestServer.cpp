@@ -129,12 +129,12 @@ std::string TlsTestServer::Url(const std::string& path) const {
 }
 
 void TlsTestServer::SetAnswer(const std::string& answer) {
-    std::lock_guard<std::mutex> guard(answerLock_);
+    std::lock_guard<std::mutex> guard(lock_);
     answer_ = answer;
 }
 
 std::string TlsTestServer::LastFailure() {
-    std::lock_guard<std::mutex> guard(answerLock_);
+    std::lock_guard<std::mutex> guard(lock_);
     return lastFailure_.empty() ? "none" : lastFailure_;
 }
 
@@ -166,18 +166,8 @@ void TlsTestServer::Serve(SOCKET client) {
     SSL* ssl = SSL_new(context_);
     const DWORD start = GetTickCount();
     ERR_clear_error();
-    int accepted = 0;
-    if (ssl && SSL_set_fd(ssl, static_cast<int>(client)) == 1 &&
-        (accepted = SSL_accept(ssl)) != 1) {
-        char reason[256] = "no reason given";
-        if (unsigned long error = ERR_get_error()) ERR_error_string_n(error, reason, sizeof(reason));
-        char text[400];
-        std::snprintf(text, sizeof(text), "ended after %lu ms, error %d, socket error %d: %s",
-                      GetTickCount() - start, SSL_get_error(ssl, accepted), WSAGetLastError(),
-                      reason);
-        std::lock_guard<std::mutex> guard(answerLock_);
-        lastFailure_ = text;
-    }
+    const int accepted =
+        ssl && SSL_set_fd(ssl, static_cast<int>(client)) == 1 ? SSL_accept(ssl) : 0;
     if (accepted == 1) {
         ++handshakes_;
         std::string request;
@@ -188,11 +178,20 @@ void TlsTestServer::Serve(SOCKET client) {
             request.append(buffer, static_cast<size_t>(n));
         std::string answer;
         {
-            std::lock_guard<std::mutex> guard(answerLock_);
+            std::lock_guard<std::mutex> guard(lock_);
             answer = answer_;
         }
         SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
         SSL_shutdown(ssl);
+    } else if (ssl) {
+        char reason[256] = "no reason given";
+        if (unsigned long error = ERR_get_error()) ERR_error_string_n(error, reason, sizeof(reason));
+        char text[400];
+        std::snprintf(text, sizeof(text), "ended after %lu ms, error %d, socket error %d: %s",
+                      GetTickCount() - start, SSL_get_error(ssl, accepted), WSAGetLastError(),
+                      reason);
+        std::lock_guard<std::mutex> guard(lock_);
+        lastFailure_ = text;
     }
     SSL_free(ssl);
 }

@@ -83,7 +83,8 @@ class TlsTestServer {
     SSL_CTX* context_ = nullptr;
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;
-    std::mutex answerLock_;
+    // Guards the answer and the last failure.
+    std::mutex lock_;
     std::string answer_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> served_{0};
