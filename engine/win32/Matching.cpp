@@ -27,10 +27,10 @@ void FinishWindow() {
 // (every process's "Default IME" window, OLE's hidden windows), where Windows reports a window
 // when it is first shown. A report of a window that is not visible is therefore held back and
 // matched the moment the window is shown, as Windows would report it; a window that stays hidden
-// for kHiddenWaitMs, or goes, is dropped. So no window its program keeps hidden is ever shown or
-// placed, and helper windows never fill the Windows list. On Windows the reported window is
-// already visible and is matched at once. Replays are matched as they come: their window was
-// already met.
+// for kHiddenWaitMs, or goes, is dropped; one that is never shown as a window is not held at all.
+// So no window its program keeps hidden is ever shown or placed, and helper windows never fill the
+// Windows list. On Windows the reported window is already visible and is matched at once.
+// Replays are matched as they come: their window was already met.
 //
 // The show itself is reported by the hooks, the helper's for 64-bit programs alike: the
 // call-window hook reports the WM_WINDOWPOSCHANGED of the show as a move, the call-window-return
@@ -97,6 +97,18 @@ void HoldHiddenWindow(HWND window) {
     StartFirstLook(window);
     if (!g_hiddenTimer)
         g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
+}
+
+// Windows that no program shows as a window of its own: message-only windows (OLE's, for one),
+// and the input method's windows (every thread that makes a window gets a hidden "Default IME"
+// window of class "IME"; input methods draw theirs with classes of style CS_IME). Wine reports
+// both as created. Held as hidden, each would be looked at often, for nothing, while the
+// program's real first window is shown and placed, and kept on the held list for seconds.
+bool NeverShownAsAWindow(HWND window) {
+    if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return true;
+    char windowClass[8] = {};
+    GetClassNameA(window, windowClass, sizeof(windowClass));
+    return std::strcmp(windowClass, "IME") == 0 || (GetClassLongA(window, GCL_STYLE) & CS_IME);
 }
 
 bool IsExplorerClass(const char* windowClass) {
@@ -196,7 +208,7 @@ void RecordWindowState(HWND window, WindowEntry& entry, bool recordState, int ex
 void MatchAndApply(HWND window, LPARAM markParam) {
     uint32_t mark = static_cast<uint32_t>(markParam);
     if (!IsReplay(mark) && !IsWindowVisible(window)) {
-        if (IsWindow(window)) HoldHiddenWindow(window);
+        if (IsWindow(window) && !NeverShownAsAWindow(window)) HoldHiddenWindow(window);
         return;
     }
     char caption[kCaptionSize];

@@ -284,6 +284,42 @@ TEST_F(WindowRulesTest, HeldWindowIsMatchedWhenItsShowIsReported) {
     EXPECT_EQ(g_profile.windowCount, 0) << "a window reported destroyed was still held";
 }
 
+// Wine also reports windows that no program shows as its own: each thread's "Default IME" window
+// and an input method's windows. They are not held back, so even when one is shown it is neither
+// matched nor listed.
+TEST_F(WindowRulesTest, InputMethodWindowsAreNotHeld) {
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwWithIme title=WithIme"));
+    HWND defaultIme = FindTopWindow("IME", nullptr, process.Process().Id());
+
+    WNDCLASSA imeClass = {};
+    imeClass.style = CS_IME;
+    imeClass.lpfnWndProc = DefWindowProcA;
+    imeClass.hInstance = GetModuleHandleA(nullptr);
+    imeClass.lpszClassName = "PwInputMethodUi";
+    RegisterClassA(&imeClass);
+    HWND inputMethodUi = CreateWindowExA(0, "PwInputMethodUi", "Composition", WS_POPUP, 0, 0, 100,
+                                         50, nullptr, nullptr, imeClass.hInstance, nullptr);
+
+    struct Case {
+        const char* name;
+        HWND window;
+    } cases[] = {{"the Default IME window", defaultIme}, {"an input method's window", inputMethodUi}};
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_NE(c.window, nullptr) << c.name;
+        ASSERT_FALSE(IsWindowVisible(c.window)) << c.name;
+        MatchAndApply(c.window, 0);
+        ShowWindow(c.window, SW_SHOWNOACTIVATE);
+        ASSERT_TRUE(Settle(c.window) && IsWindowVisible(c.window)) << c.name;
+        SendMessageA(g_mainWindow, HM_WINDOWSHOWN, 0, L(c.window));
+        PumpFor(200);  // the held list's poll would have matched it by now
+        EXPECT_EQ(g_profile.windowCount, 0) << c.name << " was held and then taken";
+        ShowWindow(c.window, SW_HIDE);
+    }
+    DestroyWindow(inputMethodUi);
+}
+
 // The hooks post no further move report of a window while its mark is set; handling a report
 // removes the mark, also while the profile is disabled, or the window would fall silent.
 TEST_F(WindowRulesTest, MoveReportRemovesTheWindowsReportMark) {
