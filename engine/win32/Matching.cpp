@@ -95,8 +95,7 @@ void HoldHiddenWindow(HWND window) {
     if (g_hiddenCount == kMaxHiddenWindows) DropHeldWindow(0);  // the oldest report gives way
     g_hidden[g_hiddenCount++] = {window, now};
     StartFirstLook(window);
-    if (!g_hiddenTimer)
-        g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
+    if (!g_hiddenTimer) g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
 }
 
 // Windows that no program shows as a window of its own: message-only windows (OLE's, for one),

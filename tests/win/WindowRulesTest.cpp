@@ -304,7 +304,8 @@ TEST_F(WindowRulesTest, InputMethodWindowsAreNotHeld) {
     struct Case {
         const char* name;
         HWND window;
-    } cases[] = {{"the Default IME window", defaultIme}, {"an input method's window", inputMethodUi}};
+    } cases[] = {{"the Default IME window", defaultIme},
+                 {"an input method's window", inputMethodUi}};
     for (const Case& c : cases) {
         SetUp();
         ASSERT_NE(c.window, nullptr) << c.name;
