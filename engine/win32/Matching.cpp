@@ -11,6 +11,7 @@
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
 #include "hooklib/HookMessages.h"
+#include "hooklib/win32/HookSet.h"
 #include "hooklib/win32/Hooks.h"
 
 bool g_refreshSwitch = true;
@@ -104,7 +105,7 @@ void HoldHiddenWindow(HWND window) {
 // both as created. Held as hidden, each would be looked at often, for nothing, while the
 // program's real first window is shown and placed, and kept on the held list for seconds.
 bool NeverShownAsAWindow(HWND window) {
-    if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return true;
+    if (!IsTopLevel(window)) return true;
     char windowClass[8] = {};
     GetClassNameA(window, windowClass, sizeof(windowClass));
     return std::strcmp(windowClass, "IME") == 0 || (GetClassLongA(window, GCL_STYLE) & CS_IME);

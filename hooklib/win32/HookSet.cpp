@@ -55,10 +55,6 @@ bool SameBitness(DWORD processId) {
     return known && !self == !other;
 }
 
-bool IsTopLevel(HWND window) {
-    return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
-}
-
 // Posts a report to the running program's main window, found by its class and title.
 void PostToProgram(UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND main = FindWindowA(PW_MAIN_WINDOW_CLASS, PW_MAIN_WINDOW_TITLE))
@@ -66,6 +62,10 @@ void PostToProgram(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+bool IsTopLevel(HWND window) {
+    return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
+}
 
 CHookSet::~CHookSet() {
     Apply(nullptr, 0);

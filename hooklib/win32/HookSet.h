@@ -33,6 +33,9 @@
 
 #include "hooklib/HookMessages.h"
 
+// A window whose parent is the desktop: neither a child nor a message-only window.
+bool IsTopLevel(HWND window);
+
 class CHookSet {
   public:
     CHookSet() = default;

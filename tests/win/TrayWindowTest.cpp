@@ -23,13 +23,6 @@ namespace {
 
 constexpr UINT kFirstIcon = 1024;
 
-// Every queued show request of the window's thread has been carried out once a message sent
-// after them is answered.
-bool Settle(HWND window) {
-    DWORD_PTR result;
-    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
-}
-
 bool Visible(HWND window) {
     Settle(window);
     return IsWindowVisible(window) != FALSE;

@@ -32,19 +32,16 @@ class TwoMonitors : public ProgramProfilesTest {
     HWND StartProgram(const std::string& arguments) {
         if (!program_.Start(arguments)) return nullptr;
         HWND main = program_.WaitForMainWindow();
-        DWORD_PTR result;
-        if (main) SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result);
+        if (main) Settle(main, 20000);
         return main;
     }
     // For failure messages: whether the program's loop answers, and the monitors this process
     // sees.
     std::string ProgramState() {
         HWND main = program_.WaitForMainWindow(0);
-        DWORD_PTR result;
         const DWORD start = GetTickCount();
-        const bool answers =
-            main && SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
-        return std::string(!main      ? "no main window"
+        const bool answers = main && Settle(main, 5000);
+        return std::string(!main     ? "no main window"
                            : answers ? "the program answers in " +
                                            std::to_string(GetTickCount() - start) + " ms"
                                      : "the program does not answer in 5 s") +

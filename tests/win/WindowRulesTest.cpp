@@ -25,13 +25,6 @@ bool IsAt(HWND window, int left, int top) {
     return rect.left == left && rect.top == top;
 }
 
-// Every queued show and position request of the window's thread has been carried out once a
-// message sent after them is answered.
-bool Settle(HWND window) {
-    DWORD_PTR result;
-    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
-}
-
 class WindowRulesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {

@@ -153,6 +153,11 @@ HWND WaitForWindow(const char* className, const char* title, DWORD processId, DW
     return found;
 }
 
+bool Settle(HWND window, DWORD timeoutMs) {
+    DWORD_PTR result;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
 namespace {
 struct Listing {
     DWORD process;

@@ -40,6 +40,10 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
 HWND FindTopWindow(const char* className, const char* title, DWORD processId = 0);
 HWND WaitForWindow(const char* className, const char* title, DWORD processId = 0,
                    DWORD timeoutMs = 20000);
+// Every show, position or other request queued for the window's thread before this call has been
+// carried out once a message sent after them is answered; false when the thread does not answer
+// within the time.
+bool Settle(HWND window, DWORD timeoutMs = 10000);
 // 'class "title" of process N' for one window, for failure messages.
 std::string TopWindowText(HWND window);
 // The process's top-level windows as 'class "title"' (" hidden" when not visible), one per line,
