@@ -167,13 +167,6 @@ TEST(HookSetMaskRule, FollowsTheSwitches) {
 
 namespace {
 
-void RightButton(bool down) {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-    SendInput(1, &input, sizeof(input));
-}
-
 int CountLines(const std::string& text, const char* line) {
     int count = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
@@ -207,13 +200,12 @@ TEST_F(HookInstall, RightClickOnAMinimizeButtonIsSwallowedAndReported) {
         for (POINT point : {button, caption})
             if ((there = GetAncestor(WindowFromPoint(point), GA_ROOT)) != window) return false;
         return true;
-    })) << "the window is covered by " << TopWindowText(there);
+    })) << "the window is covered by "
+        << TopWindowText(there);
 
     HookListener& listener = HookListener::Get();
-    MoveMouse(button);
-    RightButton(true);
-    MoveMouse(caption);
-    RightButton(false);
+    MouseButtonAt(button, MOUSEEVENTF_RIGHTDOWN);
+    MouseButtonAt(caption, MOUSEEVENTF_RIGHTUP);
     // The release over the caption reaches the window.
     std::string text;
     EXPECT_TRUE(WaitFor([&] {
@@ -222,9 +214,8 @@ TEST_F(HookInstall, RightClickOnAMinimizeButtonIsSwallowedAndReported) {
         << text;
 
     // Pressed again at once, the press is a double click to the system.
-    MoveMouse(button);
-    RightButton(true);
-    RightButton(false);
+    MouseButtonAt(button, MOUSEEVENTF_RIGHTDOWN);
+    MouseButtonAt(button, MOUSEEVENTF_RIGHTUP);
     EXPECT_TRUE(listener.WaitFor(HM_MINBUTTONRCLICK, 0, L(window))) << listener.Describe();
     EXPECT_EQ(listener.CountFor(HM_MINBUTTONRCLICK, window), 1) << listener.Describe();
 
@@ -245,9 +236,7 @@ TEST_F(HookInstall, WithoutTheTraySwitchTheWindowGetsItsRightClick) {
     SetForegroundWindow(test.Window());
     POINT button;
     ASSERT_TRUE(MinimizeButtonPoint(test.Window(), &button));
-    MoveMouse(button);
-    RightButton(true);
-    RightButton(false);
+    RightClickAt(button);
     std::string text;
     EXPECT_TRUE(WaitFor([&] {
         return ReadFileBytes(log, &text) && text.find("NCRBUTTONUP 8") != std::string::npos;

@@ -39,15 +39,31 @@ bool ForgetNotifyIcon(HWND owner, UINT id) {
     return Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
 }
 
-void MoveMouse(POINT point) {
-    SetCursorPos(point.x, point.y);
+namespace {
+INPUT MouseInputAt(POINT point, DWORD flags) {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dx =
         (point.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
     input.mi.dy =
         (point.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return input;
+}
+}  // namespace
+
+void MoveMouse(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT input = MouseInputAt(point, 0);
+    SendInput(1, &input, sizeof(input));
+}
+
+// The point travels with the button. A button alone takes the cursor where the system finds it
+// when the input is queued, and another program that handles the pointer motion of an earlier
+// move late puts the cursor back there: a release meant for a caption then landed on the
+// minimize button where the press had been.
+void MouseButtonAt(POINT point, DWORD button) {
+    INPUT input = MouseInputAt(point, button);
     SendInput(1, &input, sizeof(input));
 }
 
@@ -71,10 +87,7 @@ bool MinimizeButtonPoint(HWND window, POINT* point) {
 namespace {
 void ClickAt(POINT point, DWORD down, DWORD up) {
     MoveMouse(point);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = down;
-    input[1].mi.dwFlags = up;
+    INPUT input[2] = {MouseInputAt(point, down), MouseInputAt(point, up)};
     SendInput(2, input, sizeof(INPUT));
 }
 }  // namespace

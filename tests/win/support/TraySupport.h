@@ -18,6 +18,8 @@ bool ForgetNotifyIcon(HWND owner, UINT id);
 bool MinimizeButtonPoint(HWND window, POINT* point);
 // Real mouse input: the cursor moved to the point (screen coordinates).
 void MoveMouse(POINT point);
+// Real mouse input: one press or release (MOUSEEVENTF_LEFTDOWN and the like) at the point.
+void MouseButtonAt(POINT point, DWORD button);
 // Real mouse input: a left or right click (press and release) at the point.
 void LeftClickAt(POINT point);
 void RightClickAt(POINT point);
