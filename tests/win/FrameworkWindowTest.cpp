@@ -333,20 +333,14 @@ TEST(FrameworkWindow, BorderlessWindowIsSizedByDraggingItsBorder) {
     TestFrame f(20, kWinBorderless, 200, 150, 300, 200);
     ASSERT_GE(f.index, 0);
     f.Show();
-    auto button = [](DWORD flag) {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flag;
-        SendInput(1, &input, sizeof(INPUT));
-    };
     // The left edge, 2 pixels inside: zone "left".
     MoveMouse({202, 250});
     PumpFor(200);
-    button(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonAt({202, 250}, MOUSEEVENTF_LEFTDOWN);
     PumpFor(200);
     MoveMouse({172, 260});
     ASSERT_TRUE(PumpUntil([&] { return WindowRect(f.window).left == 170; }, 5000));
-    button(MOUSEEVENTF_LEFTUP);
+    MouseButtonAt({172, 260}, MOUSEEVENTF_LEFTUP);
     PumpFor(200);
     RECT r = WindowRect(f.window);
     EXPECT_EQ(r.right, 500);  // the other edges stay
@@ -356,11 +350,11 @@ TEST(FrameworkWindow, BorderlessWindowIsSizedByDraggingItsBorder) {
     f.Command(kWmLockSize);
     MoveMouse({172, 250});
     PumpFor(200);
-    button(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonAt({172, 250}, MOUSEEVENTF_LEFTDOWN);
     PumpFor(200);
     MoveMouse({150, 250});
     PumpFor(300);
-    button(MOUSEEVENTF_LEFTUP);
+    MouseButtonAt({150, 250}, MOUSEEVENTF_LEFTUP);
     PumpFor(200);
     EXPECT_EQ(WindowRect(f.window).left, 170);
 }
@@ -434,12 +428,7 @@ TEST(WindowMenu, ClickOutsideClosesAndChecksFollowTheWindow) {
     EXPECT_FALSE(Commands().Find(kWmShowOnTaskbar)->flags & kCmdChecked);
     EXPECT_FALSE(Commands().Find(kWmGhost)->flags & kCmdEnabled);  // transparency is off
     // A click with the left button away from the menu closes it and sends no command.
-    MoveMouse({r.right - 20, r.bottom - 20});
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
+    LeftClickAt({r.right - 20, r.bottom - 20});
     ASSERT_TRUE(PumpUntil([&] { return !MenuModeActive(); }));
     EXPECT_TRUE(f.frame->Flags() & kWinAlwaysOnTop);
 }
@@ -458,27 +447,24 @@ TEST(WindowMenu, MouseClickOnAnItemSendsItsCommand) {
     RECT onTop, taskbar;
     GetWindowRect(menu->Items()[0]->Window(), &onTop);
     GetWindowRect(menu->Items()[1]->Window(), &taskbar);
-    auto press = [](DWORD flag) {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flag;
-        SendInput(1, &input, sizeof(INPUT));
-    };
     // Press on "Show on Taskbar", release on "Always on Top": nothing happens.
-    MoveMouse({(taskbar.left + taskbar.right) / 2, (taskbar.top + taskbar.bottom) / 2});
+    const POINT taskbarPoint = {(taskbar.left + taskbar.right) / 2,
+                                (taskbar.top + taskbar.bottom) / 2};
+    const POINT onTopPoint = {(onTop.left + onTop.right) / 2, (onTop.top + onTop.bottom) / 2};
+    MoveMouse(taskbarPoint);
     PumpFor(100);
-    press(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonAt(taskbarPoint, MOUSEEVENTF_LEFTDOWN);
     PumpFor(100);
-    MoveMouse({(onTop.left + onTop.right) / 2, (onTop.top + onTop.bottom) / 2});
+    MoveMouse(onTopPoint);
     PumpFor(100);
-    press(MOUSEEVENTF_LEFTUP);
+    MouseButtonAt(onTopPoint, MOUSEEVENTF_LEFTUP);
     PumpFor(300);
     EXPECT_FALSE(f.frame->Flags() & (kWinShowOnTaskbar | kWinAlwaysOnTop));
     EXPECT_TRUE(MenuModeActive());
     // A real click on "Always on Top".
-    press(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonAt(onTopPoint, MOUSEEVENTF_LEFTDOWN);
     PumpFor(100);
-    press(MOUSEEVENTF_LEFTUP);
+    MouseButtonAt(onTopPoint, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return !MenuModeActive(); }));
     EXPECT_TRUE(f.frame->Flags() & kWinAlwaysOnTop);
     EXPECT_TRUE(f.ExStyle() & WS_EX_TOPMOST);

@@ -148,17 +148,6 @@ class ListHost {
 };
 ListHost* ListHost::current_ = nullptr;
 
-void Button(DWORD flags) {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-void LeftClickAt(POINT point) {
-    MoveMouse(point);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
-}
 void Keys(std::vector<WORD> down) {
     std::vector<INPUT> inputs;
     for (WORD key : down) {
@@ -367,13 +356,11 @@ TEST(ListControl, DraggingADividerResizesTheColumnUnlessWidthsAreFixed) {
         host.list.SetFixedWidths(fixed);
         POINT divider = host.HeaderPoint(0, 1.0);
         divider.x -= 1;
-        MoveMouse(divider);
-        Button(MOUSEEVENTF_LEFTDOWN);
+        MouseButtonAt(divider, MOUSEEVENTF_LEFTDOWN);
         Settle();
         MoveMouse({divider.x + 20, divider.y});
         Settle();
-        MoveMouse({divider.x + 40, divider.y});
-        Button(MOUSEEVENTF_LEFTUP);
+        MouseButtonAt({divider.x + 40, divider.y}, MOUSEEVENTF_LEFTUP);
         Settle();
         if (fixed) {
             EXPECT_EQ(host.list.ColumnWidth(0), 100);
@@ -441,11 +428,9 @@ TEST(ListControl, DoubleClickReportsThePosition) {
     host.CreateList({100, 100});
     for (intptr_t value : {1, 2}) host.list.AddRow(value);
     POINT point = host.RowPoint(1);
-    MoveMouse(point);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
+    for (DWORD button :
+         {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
+        MouseButtonAt(point, button);
     ASSERT_TRUE(WaitFor([&] { return host.Count(kListDoubleClick) == 1; }));
     ScreenToClient(host.list.ListWindow(), &point);
     EXPECT_EQ(static_cast<int16_t>(HIWORD(host.notifications.back().lParam)), point.y);
