@@ -63,3 +63,19 @@ bool DataFilePath(const char* folder, const char* stem, int number, char* out, s
     if (number >= 0) return FormatPath(out, size, "%s\\%s%d.nxp", folder, stem, number);
     return FormatPath(out, size, "%s\\%s.nxp", folder, stem);
 }
+
+uint64_t DataFolderKey(const char* folder) {
+    if (!folder || !*folder) return 0;
+    size_t length = std::strlen(folder);
+    while (length > 0 && (folder[length - 1] == '\\' || folder[length - 1] == '/')) --length;
+    // FNV-1a over the folded path: a collision only makes two folders wait for each other.
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(folder[i]);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        if (c == '/') c = '\\';
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}

@@ -1,6 +1,7 @@
 // Where the data live: the folder rules of the installation record and the names of data files.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "framework/FrameworkRecords.h"
 
@@ -29,3 +30,8 @@ bool ComputeFolders(const InstallRecord& record, const FolderInputs& inputs, Fol
 // empty result, when the folder is empty (files must never land in the root of the current
 // drive) or the path does not fit in 259 characters.
 bool DataFilePath(const char* folder, const char* stem, int number, char* out, size_t size);
+
+// One key per data folder however its path is written: letters in either case, '/' or '\' as
+// separator, with or without trailing separators. Processes that share a data folder build the
+// names of their shared locks from it. 0 for a null or empty folder.
+uint64_t DataFolderKey(const char* folder);
