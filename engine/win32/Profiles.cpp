@@ -12,6 +12,7 @@
 #include "framework/DataFolders.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
+#include "framework/win32/DataFolderLock.h"
 
 TriggerTable g_triggerTable;
 
@@ -89,6 +90,8 @@ void SaveProfile() {
 }
 
 void SaveAll() {
+    // A stand-alone import or a restore of another process may be changing these files.
+    CDataFolderLock lock(g_app.DataFolder());
     WriteDataFile("Options", -1, &g_settings, sizeof(g_settings));
     if (g_app.SystemVersionCode() < 600)
         g_app.SetAutostart(g_settings.startWithWindows != 0, "-MINIMIZE", true, nullptr, nullptr);
