@@ -164,19 +164,33 @@ std::vector<std::string> LocalHttpServer::Requests() const {
     return requests_;
 }
 
-int UnusedLoopbackPort() {
+RefusingLoopbackPort::RefusingLoopbackPort() : socket_(static_cast<uintptr_t>(PW_INVALID_SOCKET)) {
     StartSockets();
     SocketType s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == PW_INVALID_SOCKET) return;
+#ifdef _WIN32
+    // On Windows a socket with SO_REUSEADDR may bind a port that another socket holds, unless
+    // the holder asked for the port alone. (Without SO_REUSEADDR here, Linux refuses every
+    // other bind to the port.)
+    BOOL alone = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&alone),
+               sizeof(alone));
+#endif
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     SockLen size = sizeof(address);
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    CloseSocket(s);
-    return port;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        CloseSocket(s);
+        return;
+    }
+    socket_ = static_cast<uintptr_t>(s);
+    port_ = ntohs(address.sin_port);
+}
+
+RefusingLoopbackPort::~RefusingLoopbackPort() {
+    if (port_ != 0) CloseSocket(static_cast<SocketType>(socket_));
 }
 
 std::string HttpResponse(const std::string& status, const std::string& headers,

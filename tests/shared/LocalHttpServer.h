@@ -59,8 +59,24 @@ class LocalHttpServer {
     std::thread thread_;
 };
 
-// A port on the loopback interface that nothing listens on (bound, then released).
-int UnusedLoopbackPort();
+// A port on the loopback interface that refuses every connection for as long as this object
+// lives: a socket of its own is bound to it and never listens, so nobody else can take the port
+// meanwhile. (A port bound and released at once is free for any other process's server: tests run
+// side by side, and a connection meant to be refused could reach another test's server.)
+class RefusingLoopbackPort {
+  public:
+    RefusingLoopbackPort();
+    ~RefusingLoopbackPort();
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+    // 0 when no port could be bound.
+    int Port() const { return port_; }
+
+  private:
+    uintptr_t socket_;
+    int port_ = 0;
+};
 
 // The standard response text: status line, the given header lines, blank line, body.
 std::string HttpResponse(const std::string& status, const std::string& headers,

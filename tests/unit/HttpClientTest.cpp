@@ -1,7 +1,13 @@
 // The HTTP client against a real server on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -263,8 +269,9 @@ TEST(HttpClient, HttpsThroughAProxyGoesThroughATunnelToPort443) {
 
 TEST(HttpClient, UnreachableHostAndBadUrls) {
     CHttpRequest request;
-    const std::string closed =
-        "http://127.0.0.1:" + std::to_string(pwtest::UnusedLoopbackPort()) + "/";
+    pwtest::RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const std::string closed = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/";
     EXPECT_EQ(request.Get(closed.c_str(), false, nullptr, nullptr, nullptr, 0, false),
               HR_NO_CONNECTION);
     EXPECT_EQ(request.Get("www.example.com/v.txt", false, nullptr, nullptr, nullptr, 0, false),
@@ -275,6 +282,35 @@ TEST(HttpClient, UnreachableHostAndBadUrls) {
     EXPECT_EQ(request.Get(tooLong.c_str(), false, nullptr, nullptr, nullptr, 0, false), HR_BAD_URL);
     for (const char* url : {"ftp://127.0.0.1/v.txt", "//127.0.0.1/v.txt", "file://c:/v.txt"})
         EXPECT_EQ(request.Get(url, false, nullptr, nullptr, nullptr, 0, false), HR_BAD_URL) << url;
+}
+
+// Tests run side by side, and any of them may start a server on a port the system picks: a port
+// kept to be refused must stay out of their reach, even of a server that asks to reuse addresses.
+TEST(RefusingLoopbackPort, NoOtherSocketTakesThePortAndAConnectIsRefused) {
+    pwtest::RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(refusing.Port()));
+    for (bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "with SO_REUSEADDR" : "without SO_REUSEADDR");
+        int other = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        ASSERT_GE(other, 0);
+        int one = 1;
+        if (reuse) {
+            ASSERT_EQ(setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)), 0);
+        }
+        EXPECT_NE(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        close(other);
+    }
+    int client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_GE(client, 0);
+    const int connected = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    const int error = errno;
+    EXPECT_NE(connected, 0);
+    EXPECT_EQ(error, ECONNREFUSED);
+    close(client);
 }
 
 TEST(HttpClient, SilenceEndsWithTheInactivityTimeOut) {

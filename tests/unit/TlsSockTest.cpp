@@ -62,11 +62,12 @@ class TestPki {
 
 // openssl s_server on the loopback interface for one connection; ended by its id at the end.
 // Without an answer it answers any GET with its status page; with one it sends those bytes once
-// the handshake is done (it reads them from its input, which stays open until the end).
+// the handshake is done (it reads them from its input, which stays open until the end). It binds
+// a port the system picks and names it ("ACCEPT 127.0.0.1:PORT"): a port chosen here and handed
+// over could be taken by another test's server in between.
 class TlsServer {
   public:
     TlsServer(const std::string& cert, const std::string& key, const std::string& answer = "") {
-        port_ = pwtest::UnusedLoopbackPort();
         int out[2];
         int in[2];
         if (pipe(out) != 0) return;
@@ -83,8 +84,7 @@ class TlsServer {
             close(out[1]);
             close(in[0]);
             close(in[1]);
-            const std::string accept = "127.0.0.1:" + std::to_string(port_);
-            execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert",
+            execlp("openssl", "openssl", "s_server", "-accept", "127.0.0.1:0", "-cert",
                    cert.c_str(), "-key", key.c_str(), answer.empty() ? "-www" : "-ign_eof",
                    "-naccept", "1", nullptr);
             _exit(127);
@@ -94,17 +94,24 @@ class TlsServer {
         in_ = in[1];
         if (!answer.empty() && write(in_, answer.data(), answer.size()) != (ssize_t)answer.size())
             return;
-        // Ready once it says so; the wait is bounded.
+        // Ready once it names its port; the wait is bounded.
+        const std::string accepting = "ACCEPT 127.0.0.1:";
         std::string said;
         pollfd p = {out[0], POLLIN, 0};
-        for (int pass = 0; pass < 200 && said.find("ACCEPT") == std::string::npos; ++pass) {
+        size_t at = std::string::npos;
+        for (int pass = 0; pass < 200; ++pass) {
+            at = said.find(accepting);
+            if (at != std::string::npos && said.find('\n', at) != std::string::npos) break;
             if (poll(&p, 1, 50) <= 0) continue;
             char buffer[256];
             ssize_t n = read(out[0], buffer, sizeof(buffer));
             if (n <= 0) break;
             said.append(buffer, static_cast<size_t>(n));
         }
-        ready_ = said.find("ACCEPT") != std::string::npos;
+        at = said.find(accepting);
+        if (at != std::string::npos && said.find('\n', at) != std::string::npos)
+            port_ = std::atoi(said.c_str() + at + accepting.size());
+        ready_ = port_ > 0;
         out_ = out[0];
     }
     ~TlsServer() {

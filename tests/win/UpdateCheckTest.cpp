@@ -3,6 +3,7 @@
 // checking at start.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
@@ -45,6 +46,13 @@ void Serve(ServerMode mode, const std::string& body = "") {
     g_served = body;
 }
 
+// A port that refuses connections for the whole life of this test process: the server's
+// redirect sends the client there.
+int RefusingPort() {
+    static RefusingLoopbackPort port;
+    return port.Port();
+}
+
 std::string VersionAnswer(const std::string& version) {
     return HttpResponse("200 OK", "Content-Length: " + std::to_string(version.size()) + "\r\n",
                         version);
@@ -70,7 +78,7 @@ LocalHttpServer& Server() {
                     break;
                 case kRedirectToClosedPort:
                     connection.Send("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
-                                    std::to_string(UnusedLoopbackPort()) + "/version.txt\r\n\r\n");
+                                    std::to_string(RefusingPort()) + "/version.txt\r\n\r\n");
                     break;
                 case kHangUp:
                     break;
@@ -200,7 +208,39 @@ HWND FocusOf(HWND window) {
 
 }  // namespace
 
+// The redirect to a refused port stays refused while other tests' servers come and go, even
+// servers that ask to reuse addresses (on Windows that may take a port another socket holds).
+TEST(RefusingLoopbackPort, NoOtherSocketTakesThePortAndAConnectIsRefused) {
+    RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(refusing.Port()));
+    for (bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "with SO_REUSEADDR" : "without SO_REUSEADDR");
+        SOCKET other = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        ASSERT_NE(other, INVALID_SOCKET);
+        BOOL one = TRUE;
+        if (reuse) {
+            ASSERT_EQ(setsockopt(other, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<char*>(&one),
+                                 sizeof(one)),
+                      0);
+        }
+        EXPECT_NE(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        closesocket(other);
+    }
+    SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(client, INVALID_SOCKET);
+    const int connected = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    const int error = WSAGetLastError();
+    EXPECT_NE(connected, 0);
+    EXPECT_EQ(error, WSAECONNREFUSED);
+    closesocket(client);
+}
+
 TEST_F(UpdateCheck, OnDemandCheckShowsItsResultInTheUpdateDialog) {
+    ASSERT_NE(RefusingPort(), 0);
     struct Case {
         const char* name;
         ServerMode mode;
@@ -311,6 +351,7 @@ TEST_F(UpdateCheck, AutomaticCheckReportsANewVersionOnce) {
 }
 
 TEST_F(UpdateCheck, FailedAutomaticCheckShowsNothingAndStoresNothing) {
+    ASSERT_NE(RefusingPort(), 0);
     Serve(kRedirectToClosedPort);
     ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
     const size_t before = Server().Requests().size();
