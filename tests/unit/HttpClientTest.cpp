@@ -1,10 +1,12 @@
 // The HTTP client against a real server on the loopback interface.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -40,6 +42,8 @@ struct ResponseCase {
     bool holdOpen;
     int result;
     const char* body;
+    // The server ends with a reset instead of a clean end.
+    bool reset = false;
 };
 
 }  // namespace
@@ -67,6 +71,18 @@ TEST(HttpClient, ReadsResponsesAsTheServerSendsThem) {
          false,
          HR_OK,
          "abcdef"},
+        {"no length, cut off by a reset: a shorter text is no version",
+         {{"HTTP/1.0 200 OK\r\n\r\n2.5.1", 0}},
+         false,
+         HR_NOT_RECEIVED,
+         nullptr,
+         true},
+        {"body cut short of its length by a reset",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\n2.5.1", 0}},
+         false,
+         HR_NOT_RECEIVED,
+         nullptr,
+         true},
         {"no length and no body byte",
          {{"HTTP/1.0 200 OK\r\n\r\n", 0}},
          false,
@@ -100,7 +116,7 @@ TEST(HttpClient, ReadsResponsesAsTheServerSendsThem) {
          false,
          HR_NO_LOCATION,
          nullptr},
-        {"405 is treated as a redirect without Location",
+        {"405 is no redirect",
          {{"HTTP/1.0 405 Method Not Allowed\r\n\r\n", 0}},
          false,
          HR_NO_LOCATION,
@@ -165,6 +181,7 @@ TEST(HttpClient, ReadsResponsesAsTheServerSendsThem) {
                 connection.Pause(piece.pauseMs);
             }
             if (c.holdOpen) connection.WaitForClientClose(20000);
+            if (c.reset) connection.ResetAtEnd();
         });
         ASSERT_TRUE(server.Listening());
         CHttpRequest request;
@@ -249,6 +266,140 @@ TEST(HttpClient, FollowsARedirectToTheUrlInLocation) {
               "GET " + server.Url("/final") + " HTTP/1.0");
 }
 
+TEST(HttpClient, FollowsOnlyTheRedirectStatuses) {
+    LocalHttpServer target([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse("200 OK", "Content-Length: 5\r\n", "moved"));
+    });
+    const struct {
+        int status;
+        bool followed;
+    } cases[] = {{301, true},  {302, true},  {303, true},  {307, true},  {308, true},
+                 {300, false}, {305, false}, {306, false}, {399, false}, {402, false},
+                 {405, false}, {407, false}, {410, false}, {418, false}, {429, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const int before = target.Connections();
+        LocalHttpServer server([&](ServerConnection& connection, int) {
+            connection.Send("HTTP/1.0 " + std::to_string(c.status) +
+                            " Something\r\nLocation: " + target.Url("/final") + "\r\n\r\n");
+        });
+        CHttpRequest request;
+        const int result =
+            request.Get(server.Url("/v.txt").c_str(), false, nullptr, nullptr, nullptr, 0, false);
+        if (c.followed) {
+            EXPECT_EQ(result, HR_OK);
+            EXPECT_EQ(Body(request), "moved");
+            EXPECT_EQ(target.Connections(), before + 1);
+        } else {
+            EXPECT_EQ(result, HR_NO_LOCATION);
+            EXPECT_EQ(target.Connections(), before);
+        }
+    }
+}
+
+TEST(HttpClient, CredentialsStayWithTheHostTheyWereGivenFor) {
+    const std::string authorization = "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n";
+    LocalHttpServer elsewhere([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse("200 OK", "Content-Length: 2\r\n", "ok"));
+    });
+    std::string location;
+    LocalHttpServer server([&location](ServerConnection& connection, int) {
+        if (location.empty()) {
+            connection.Send(HttpResponse("200 OK", "Content-Length: 2\r\n", "ok"));
+            return;
+        }
+        connection.Send("HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n");
+        location.clear();
+    });
+    const std::string port = std::to_string(server.Port());
+    const struct {
+        const char* name;
+        std::string url;
+        std::string location;
+        const LocalHttpServer* redirected;
+        bool credentialsFollow;
+    } cases[] = {
+        {"the same host and port", server.Url("/v.txt"), server.Url("/final"), &server, true},
+        {"the same name in capitals", "http://localhost:" + port + "/v.txt",
+         "http://LOCALHOST:" + port + "/final", &server, true},
+        {"another port of the same address", server.Url("/v.txt"), elsewhere.Url("/final"),
+         &elsewhere, false},
+        {"the same address by another name", server.Url("/v.txt"),
+         "http://localhost:" + port + "/final", &server, false},
+        {"user information that names the host", server.Url("/v.txt"),
+         "http://127.0.0.1:" + port + "@localhost:" + port + "/final", &server, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        location = c.location;
+        const size_t first = server.Requests().size();
+        const size_t before = c.redirected->Requests().size();
+        CHttpRequest request;
+        ASSERT_EQ(request.Get(c.url.c_str(), false, "Aladdin", "open sesame", nullptr, 0, false),
+                  HR_OK);
+        ASSERT_GT(server.Requests().size(), first);
+        EXPECT_NE(server.Requests()[first].find(authorization), std::string::npos);
+        const std::vector<std::string> requests = c.redirected->Requests();
+        ASSERT_EQ(requests.size(), before + (c.redirected == &server ? 2 : 1));
+        EXPECT_EQ(requests.back().find(authorization) != std::string::npos, c.credentialsFollow)
+            << requests.back();
+    }
+}
+
+TEST(HttpClient, PlainProxyGetsItsOwnCredentialsWithTheRequest) {
+    LocalHttpServer proxy([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse("200 OK", "Content-Length: 5\r\n", "2.5.1"));
+    });
+    CHttpRequest request;
+    std::strcpy(request.proxyHost, "127.0.0.1");
+    request.proxyPort = proxy.Port();
+    std::strcpy(request.proxyUser, "proxyuser");
+    std::strcpy(request.proxyPassword, "proxypass");
+    ASSERT_EQ(
+        request.Get("http://update.example/v.txt", false, nullptr, nullptr, nullptr, 0, false),
+        HR_OK);
+    EXPECT_EQ(Body(request), "2.5.1");
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0],
+              "GET http://update.example/v.txt HTTP/1.0\r\nHost: update.example\r\n"
+              "Proxy-Authorization: Basic cHJveHl1c2VyOnByb3h5cGFzcw==\r\n\r\n");
+}
+
+TEST(HttpClient, NothingTheProxySendsWithItsConnectAnswerIsTakenFromTheServer) {
+    LocalHttpServer server([](ServerConnection& connection, int) {
+        connection.Send(HttpResponse("200 OK", "Content-Length: 5\r\n", "2.5.1"));
+    });
+    const struct {
+        const char* name;
+        std::string answer;
+        int result;
+        const char* body;
+    } cases[] = {
+        {"the answer alone", "HTTP/1.0 200 OK\r\n\r\n", HR_OK, "2.5.1"},
+        {"a forged reply after the answer",
+         "HTTP/1.0 200 OK\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\n9.9.9\n",
+         HR_NO_CONNECTION, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The answer and what follows it go out in one write, as one segment.
+        LocalHttpServer proxy([&](ServerConnection& connection, int) {
+            if (connection.Send(c.answer)) connection.RelayTo(server.Port(), 20000);
+        });
+        CHttpRequest request;
+        std::strcpy(request.proxyHost, "127.0.0.1");
+        request.proxyPort = proxy.Port();
+        request.useConnect = true;
+        EXPECT_EQ(
+            request.Get(server.Url("/v.txt").c_str(), false, nullptr, nullptr, nullptr, 0, false),
+            c.result);
+        if (c.body) {
+            EXPECT_EQ(Body(request), c.body);
+        }
+        EXPECT_NE(Body(request), "9.9.9\n");
+    }
+}
+
 TEST(HttpClient, HttpsThroughAProxyGoesThroughATunnelToPort443) {
     for (bool useConnect : {false, true}) {
         SCOPED_TRACE(useConnect ? "tunnel asked for" : "no tunnel asked for");
@@ -284,6 +435,7 @@ TEST(HttpClient, UnreachableHostAndBadUrls) {
         EXPECT_EQ(request.Get(url, false, nullptr, nullptr, nullptr, 0, false), HR_BAD_URL) << url;
 }
 
+#ifndef _WIN32  // the sockets of this host; the Windows build runs the rest under Wine
 // Tests run side by side, and any of them may start a server on a port the system picks: a port
 // kept to be refused must stay out of their reach, even of a server that asks to reuse addresses.
 TEST(RefusingLoopbackPort, NoOtherSocketTakesThePortAndAConnectIsRefused) {
@@ -312,6 +464,7 @@ TEST(RefusingLoopbackPort, NoOtherSocketTakesThePortAndAConnectIsRefused) {
     EXPECT_EQ(error, ECONNREFUSED);
     close(client);
 }
+#endif
 
 TEST(HttpClient, SilenceEndsWithTheInactivityTimeOut) {
     for (bool duringBody : {false, true}) {
