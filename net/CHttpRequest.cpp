@@ -1,5 +1,6 @@
 #include "net/CHttpRequest.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,20 @@ bool EndsWithBlankLine(const ByteBuffer& b) {
     return b.size() >= 4 && std::memcmp(b.data() + b.size() - 4, kBlankLine, 4) == 0;
 }
 
+// The statuses whose Location names where the resource is; any other status is no redirect,
+// whatever header it carries.
+bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool SameHostName(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
 }  // namespace
 
 CHttpRequest::CHttpRequest() {
@@ -59,6 +74,7 @@ int CHttpRequest::Open(const char* host, int defaultPort, bool tls) {
     }
     // The port of this connection only: the owner's default port stays for the next host.
     connectedPort_ = hostPort;
+    viaPlainProxy_ = false;
     if (!proxyHost[0]) {
         return socket_.Connect(hostName_, connectedPort_, tls, kOpenTimeoutSeconds)
                    ? HR_NO_CONNECTION
@@ -75,6 +91,7 @@ int CHttpRequest::Open(const char* host, int defaultPort, bool tls) {
     }
     if (!useConnect && !tls) {
         WipeBytes(credentials, sizeof(credentials));
+        viaPlainProxy_ = true;
         return HR_OK;
     }
     char request[kUrlSize];
@@ -89,16 +106,31 @@ int CHttpRequest::Open(const char* host, int defaultPort, bool tls) {
     if (r != SR_OK && r != SR_CANCELLED) return Finish(HR_NOT_RECEIVED);
     if (r == SR_OK && !EndsWithBlankLine(response_) && response_.size() >= kMaxHeaderBytes)
         return Finish(HR_NOT_RECEIVED);
+    const bool complete = EndsWithBlankLine(response_);
     response_.push_back(0);
     int status = ParseStatusCode(response_.data());
     response_.clear();
     if (status != 200) return Finish(status == 401 || status == 407 ? HR_PROXY_AUTH : HR_PROXY);
+    // The tunnel's first byte must come from the far end. Whatever the proxy sent after its
+    // answer (or an answer cut short, whose rest would follow) came over the plain link to it:
+    // taken as the server's, it would pass for the verified server's reply.
+    if (!complete || socket_.Buffered() > 0) return Finish(HR_PROXY);
     if (tls && socket_.StartTls(hostName_) != SR_OK) return Finish(HR_PROXY);
     return HR_OK;
 }
 
 int CHttpRequest::Get(const char* url, bool progress, const char* user, const char* password,
                       char* modifiedSince, int modifiedSinceSize, bool forceNewConnection) {
+    // The credentials are given for the host the caller asked for; without one they go nowhere.
+    credentialHost_[0] = 0;
+    credentialPort_ = 0;
+    char plainUrl[kUrlSize];
+    char hostPart[kTextSize];
+    if (url && UrlWithoutUserInfo(url, plainUrl, sizeof(plainUrl)) &&
+        UrlHostPart(plainUrl, hostPart, sizeof(hostPart)) &&
+        !SplitHostPort(hostPart, DefaultPortOf(ParseUrlScheme(plainUrl), port), credentialHost_,
+                       sizeof(credentialHost_), &credentialPort_))
+        credentialHost_[0] = 0;
     socket_.SetDeadline(deadlineMs);
     int result = GetFollowing(url, progress, user, password, modifiedSince, modifiedSinceSize,
                               forceNewConnection, false, kMaxRedirects);
@@ -141,18 +173,28 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
     }
 
     char credentials[kTextSize] = {};
-    if (user && *user &&
+    if (user && *user && ConnectedToCredentialHost() &&
         !CredentialsLine("Authorization: Basic %s\r\n", user, password, credentials,
                          sizeof(credentials)))
         return Finish(HR_NOT_SENT);
+    // A proxy that takes the request itself reads its own credentials from it; through a tunnel
+    // they went with the CONNECT request.
+    char proxyCredentials[kTextSize] = {};
+    if (viaPlainProxy_ && proxyUser[0] &&
+        !CredentialsLine("Proxy-Authorization: Basic %s\r\n", proxyUser, proxyPassword,
+                         proxyCredentials, sizeof(proxyCredentials))) {
+        WipeBytes(credentials, sizeof(credentials));
+        return Finish(HR_NOT_SENT);
+    }
     char since[kTextSize] = {};
     if (modifiedSince)
         std::snprintf(since, sizeof(since), "If-Modified-Since: %s\r\n", modifiedSince);
 
     char request[kUrlSize];
-    int n = std::snprintf(request, sizeof(request), "GET %s HTTP/1.0\r\n%s%s%s\r\n", lastUrl_,
-                          credentials, hostLine, since);
+    int n = std::snprintf(request, sizeof(request), "GET %s HTTP/1.0\r\n%s%s%s%s\r\n", lastUrl_,
+                          credentials, hostLine, since, proxyCredentials);
     WipeBytes(credentials, sizeof(credentials));
+    WipeBytes(proxyCredentials, sizeof(proxyCredentials));
     bool sent =
         n > 0 && n < static_cast<int>(sizeof(request)) && socket_.Send(request, n, false) == SR_OK;
     WipeBytes(request, sizeof(request));
@@ -173,6 +215,7 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
     if (status == 304 || status == 400 || status == 401 || status == 403 || status == 404)
         return Finish(status);
     if (status >= 500) return Finish(HR_SERVER_ERROR);
+    if (status >= 300 && !IsRedirect(status)) return Finish(HR_NO_LOCATION);
     if (status >= 300) {
         const char* location = FindHeaderValue(response_.data(), "Location:");
         if (!location) return Finish(HR_NO_LOCATION);
@@ -187,6 +230,13 @@ int CHttpRequest::GetFollowing(const char* url, bool progress, const char* user,
                             tls, redirectsLeft - 1);
     }
     return ReadBody(progress, modifiedSince, modifiedSinceSize);
+}
+
+// The open connection goes to the host and port the credentials were given for (through a
+// proxy, the host the request names).
+bool CHttpRequest::ConnectedToCredentialHost() const {
+    return credentialHost_[0] && connectedPort_ == credentialPort_ &&
+           SameHostName(hostName_, credentialHost_);
 }
 
 int CHttpRequest::ReadBody(bool progress, char* modifiedSince, int modifiedSinceSize) {

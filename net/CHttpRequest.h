@@ -57,7 +57,8 @@ class CHttpRequest {
     // modification date. The body is in Response() when the result is 0. An https URL is fetched
     // over TLS (port 443 unless the URL names one), an http URL in plain text on the port field
     // or the URL's port; every redirect likewise, and an https request is never redirected to
-    // anything but https.
+    // anything but https. Only 301, 302, 303, 307 and 308 are followed. The credentials go only
+    // to the host and port of url: a redirect elsewhere is followed without them.
     int Get(const char* url, bool progress, const char* user, const char* password,
             char* modifiedSince, int modifiedSinceSize, bool forceNewConnection);
 
@@ -80,11 +81,17 @@ class CHttpRequest {
                      char* modifiedSince, int modifiedSinceSize, bool forceNewConnection,
                      bool fromTls, int redirectsLeft);
     int ReadBody(bool progress, char* modifiedSince, int modifiedSinceSize);
+    bool ConnectedToCredentialHost() const;
     int Finish(int result);
 
     ByteBuffer response_;
     char hostName_[kTextSize] = {};
     int connectedPort_ = 80;
+    // The connection goes to a proxy that takes the request itself (no tunnel).
+    bool viaPlainProxy_ = false;
+    // Where the credentials of the running Get were given for.
+    char credentialHost_[kTextSize] = {};
+    int credentialPort_ = 0;
     char lastUrl_[kUrlSize] = {};
     CSock socket_;
 };

@@ -123,7 +123,7 @@ int CSock::Connect(const char* host, int port, bool tls, int timeoutSeconds) {
 
 int CSock::StartTls(const char* host) {
     if (!IsConnected()) return SR_NOT_CONNECTED;
-    if (tls_ || !host || !*host) {
+    if (tls_ || !host || !*host || count_ > 0) {
         Close();
         return SR_TLS;
     }
@@ -245,19 +245,23 @@ int CSock::ReadOnce(char* destination, int maximum) {
     if (tls_) {
         if (SSL_pending(tlsConnection_) == 0) {
             int readable = SockWait(socket_, SW_READ, kTransferWaitMs);
-            if (readable < 0) return -1;
+            if (readable < 0) return kBrokenOff;
             if (readable == 0) return 0;
         }
         int n = SSL_read(tlsConnection_, destination, maximum);
         if (n > 0) return n;
         int reason = SSL_get_error(tlsConnection_, n);
-        return (reason == SSL_ERROR_WANT_READ || reason == SSL_ERROR_WANT_WRITE) ? 0 : -1;
+        if (reason == SSL_ERROR_WANT_READ || reason == SSL_ERROR_WANT_WRITE) return 0;
+        // Only the peer's close_notify ends the stream: a TCP end without it (the library's
+        // "unexpected EOF") is a connection that anyone on the path may have cut.
+        return reason == SSL_ERROR_ZERO_RETURN ? kEnded : kBrokenOff;
     }
     int readable = SockWait(socket_, SW_READ, kTransferWaitMs);
-    if (readable < 0) return -1;
+    if (readable < 0) return kBrokenOff;
     if (readable == 0) return 0;
     int n = SockRecv(socket_, destination, maximum);
-    return n > 0 ? n : -1;
+    if (n > 0) return n;
+    return n == 0 ? kEnded : kBrokenOff;
 }
 
 int CSock::Receive(char* buffer, int length, bool progress) {
@@ -279,7 +283,7 @@ int CSock::Receive(char* buffer, int length, bool progress) {
 }
 
 int CSock::ReadSome(char* destination, int maximum) {
-    if (!IsConnected()) return -1;
+    if (!IsConnected()) return kBrokenOff;
     if (count_ == 0) {
         int n = ReadOnce(buffer_, kBufferSize);
         if (n <= 0) return n;
@@ -314,6 +318,7 @@ int CSock::ReceiveUntil(ByteBuffer& target, const char* delimiter, int maximum, 
         uint32_t want = static_cast<uint32_t>(maximum) - static_cast<uint32_t>(target.size());
         want = std::min<uint32_t>(want, kBufferSize);
         int n = ReadSome(scratch, static_cast<int>(want));
+        if (n == kBrokenOff) return SR_FAILED;
         if (n < 0) return target.empty() ? SR_NOTHING : SR_OK;
         const size_t s = target.size();
         target.insert(target.end(), scratch, scratch + n);

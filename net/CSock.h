@@ -46,20 +46,30 @@ class CSock {
     // system's resolver takes.
     int Connect(const char* host, int port, bool tls, int timeoutSeconds);
     // Runs and verifies the TLS handshake on a connection that stands (plain so far, as a proxy's
-    // tunnel): the server must prove that it is host. Closes the connection on failure.
+    // tunnel): the server must prove that it is host. Closes the connection on failure, and
+    // refuses a connection with bytes already received: they came over the plain link, and handed
+    // out after the handshake they would pass for the server's.
     int StartTls(const char* host);
     virtual int Close();
     // A length of 0 sends up to the terminating zero byte.
     virtual int Send(const char* data, int length, bool progress);
     // Fills exactly length bytes.
     virtual int Receive(char* buffer, int length, bool progress);
-    // Bytes handed out (may be 0), or -1 when the connection ended or failed.
+    // What ReadSome returns when it hands out nothing more: the peer ended the connection
+    // cleanly (FIN, or TLS close_notify), or it broke off (a reset, a TLS connection closed
+    // without close_notify, a failed read). Only a clean end may end data of unknown length.
+    static constexpr int kEnded = -1;
+    static constexpr int kBrokenOff = -2;
+    // Bytes handed out (may be 0), or kEnded or kBrokenOff.
     int ReadSome(char* destination, int maximum);
     // Puts bytes back in front of the receive buffer; the new receive count.
     int PushBack(const char* bytes, int count);
     // Reads into target until it ends with the delimiter (the bytes after it go back into the
-    // receive buffer), holds maximum bytes, or the connection ends. A maximum of -1 sets no limit.
+    // receive buffer), holds maximum bytes, or the connection ends cleanly. A maximum of -1 sets
+    // no limit. A connection that breaks off is SR_FAILED, whatever arrived before.
     int ReceiveUntil(ByteBuffer& target, const char* delimiter, int maximum, bool progress);
+    // Bytes received and not yet handed out.
+    int Buffered() const { return count_; }
     bool IsConnected() const { return socket_ != kInvalidSock; }
     bool IsTls() const { return tls_; }
 
@@ -93,7 +103,7 @@ class CSock {
     // A cancel or the deadline: whatever is waited for is given up.
     bool MustStop() const { return Cancelled() || DeadlinePassed(); }
     void Progress(bool enabled, int bytes) const;
-    // One read of what is there: bytes, 0 nothing yet, -1 ended or failed.
+    // One read of what is there: bytes, 0 nothing yet, kEnded or kBrokenOff.
     int ReadOnce(char* destination, int maximum);
     void FreeTls();
 

@@ -108,6 +108,58 @@ void ServerConnection::WaitForClientClose(int milliseconds) {
     }
 }
 
+void ServerConnection::ResetAtEnd() {
+    // A lingering time of 0: the close that follows the script sends a reset.
+    linger now = {};
+    now.l_onoff = 1;
+    now.l_linger = 0;
+    setsockopt(static_cast<SocketType>(socket_), SOL_SOCKET, SO_LINGER,
+               reinterpret_cast<const char*>(&now), sizeof(now));
+}
+
+bool ServerConnection::RelayTo(int port, int milliseconds) {
+    SocketType client = static_cast<SocketType>(socket_);
+    SocketType remote = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (remote == PW_INVALID_SOCKET) return false;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(remote, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        CloseSocket(remote);
+        return false;
+    }
+    auto start = Clock::now();
+    bool open = true;
+    while (open && !Stopping() && Elapsed(start) < milliseconds) {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(client, &set);
+        FD_SET(remote, &set);
+        timeval wait = {0, 20000};
+        int highest = static_cast<int>(client > remote ? client : remote);
+        int n = select(highest + 1, &set, nullptr, nullptr, &wait);
+        if (n < 0) break;
+        for (SocketType from : {client, remote}) {
+            if (!open || !FD_ISSET(from, &set)) continue;
+            char bytes[4096];
+            int got = recv(from, bytes, sizeof(bytes), 0);
+            if (got <= 0) {
+                open = false;
+                break;
+            }
+            SocketType to = from == client ? remote : client;
+            for (int sent = 0; sent < got && open;) {
+                int k = send(to, bytes + sent, got - sent, kSendFlags);
+                if (k <= 0) open = false;
+                sent += k;
+            }
+        }
+    }
+    CloseSocket(remote);
+    return true;
+}
+
 LocalHttpServer::LocalHttpServer(ServerScript script, int lifetimeMs)
     : script_(std::move(script)), listener_(static_cast<uintptr_t>(PW_INVALID_SOCKET)) {
     StartSockets();

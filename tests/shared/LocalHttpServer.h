@@ -22,6 +22,12 @@ class ServerConnection {
     void Pause(int milliseconds);
     // Waits until the client closes the connection, the server stops or the time passes.
     void WaitForClientClose(int milliseconds);
+    // The connection ends with a reset instead of a clean end when the script returns.
+    void ResetAtEnd();
+    // Connects to the port on the loopback interface and carries bytes both ways between it and
+    // the client, as a proxy's tunnel does, until either side ends, the server stops or the time
+    // passes. False when the port could not be reached.
+    bool RelayTo(int port, int milliseconds);
     bool Stopping() const { return stopping_.load(); }
 
   private:

@@ -1,16 +1,23 @@
-// The TLS mode of the socket against a local openssl s_server, with a certificate authority
-// made for the test: the chain and the host name are verified.
+// The TLS mode of the socket against a local openssl s_server (or a server of the test's own where
+// it must choose how a connection ends), with a certificate authority made for the test: the
+// chain and the host name are verified.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "net/CHttpRequest.h"
 #include "net/CSock.h"
@@ -212,4 +219,148 @@ TEST_F(TlsSock, HttpsIsNeverRedirectedToPlainText) {
                   HR_INSECURE_REDIRECT);
     }
     EXPECT_EQ(plain.Connections(), 0);
+}
+
+namespace {
+// A TLS server in this process for one connection: it answers the request with the bytes given
+// and then ends the connection, with close_notify or with a bare TCP end. Every wait is bounded.
+class OneAnswerTlsServer {
+  public:
+    OneAnswerTlsServer(const std::string& cert, const std::string& key, std::string answer,
+                       bool closeNotify)
+        : answer_(std::move(answer)), closeNotify_(closeNotify) {
+        context_ = SSL_CTX_new(TLS_server_method());
+        if (!context_ || SSL_CTX_use_certificate_chain_file(context_, cert.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(context_, key.c_str(), SSL_FILETYPE_PEM) != 1)
+            return;
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (listener_ < 0 ||
+            bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~OneAnswerTlsServer() {
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) close(listener_);
+        SSL_CTX_free(context_);
+    }
+    int Port() const { return port_; }
+
+  private:
+    void Serve() {
+        pollfd p = {listener_, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0) return;
+        int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        timeval limit = {20, 0};
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        SSL* tls = SSL_new(context_);
+        if (tls && SSL_set_fd(tls, client) == 1 && SSL_accept(tls) == 1) {
+            std::string request;
+            char c;
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 &&
+                   SSL_read(tls, &c, 1) == 1)
+                request.push_back(c);
+            SSL_write(tls, answer_.data(), static_cast<int>(answer_.size()));
+            if (closeNotify_) SSL_shutdown(tls);
+        }
+        SSL_free(tls);
+        close(client);
+    }
+
+    std::string answer_;
+    bool closeNotify_;
+    SSL_CTX* context_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+}  // namespace
+
+// A body without Content-Length ends where the connection ends; only the server's close_notify
+// says that it ended there, a bare TCP end may be anyone's cut.
+TEST_F(TlsSock, BodyWithoutLengthEndsOnlyAtCloseNotify) {
+    const struct {
+        const char* name;
+        bool closeNotify;
+        int result;
+    } cases[] = {
+        {"close_notify", true, HR_OK},
+        {"a TCP end without close_notify", false, HR_NOT_RECEIVED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneAnswerTlsServer server(pki_->File("localhost.pem"), pki_->File("localhost.key"),
+                                  "HTTP/1.0 200 OK\r\n\r\n2.5.1", c.closeNotify);
+        ASSERT_NE(server.Port(), 0);
+        CHttpRequest request;
+        const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/v.txt";
+        EXPECT_EQ(request.Get(url.c_str(), false, nullptr, nullptr, nullptr, 0, false), c.result);
+        if (c.result == HR_OK)
+            EXPECT_EQ(std::string(request.Response().begin(), request.Response().end()), "2.5.1");
+    }
+}
+
+// Bytes that arrived before the handshake came over the plain link (a proxy, or anyone on the
+// way to it): nothing of them may be handed out as the verified server's.
+TEST_F(TlsSock, NothingTheProxySendsWithItsConnectAnswerPassesForTheServer) {
+    const struct {
+        const char* name;
+        std::string answer;
+        int result;
+        const char* body;
+    } cases[] = {
+        {"the answer alone", "HTTP/1.0 200 OK\r\n\r\n", HR_OK, "2.5.1"},
+        {"a forged reply after the answer",
+         "HTTP/1.0 200 OK\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\n9.9.9\n",
+         HR_NO_CONNECTION, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsServer server(pki_->File("localhost.pem"), pki_->File("localhost.key"),
+                         "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n2.5.1");
+        ASSERT_TRUE(server.Ready());
+        // The answer and what follows it go out in one write, as one segment; then the proxy
+        // carries the real server's bytes.
+        pwtest::LocalHttpServer proxy([&](pwtest::ServerConnection& connection, int) {
+            if (connection.Send(c.answer)) connection.RelayTo(server.Port(), 20000);
+        });
+        CHttpRequest request;
+        std::strcpy(request.proxyHost, "127.0.0.1");
+        request.proxyPort = proxy.Port();
+        request.useConnect = true;
+        const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/v.txt";
+        EXPECT_EQ(request.Get(url.c_str(), false, nullptr, nullptr, nullptr, 0, false), c.result);
+        const std::string body(request.Response().begin(), request.Response().end());
+        if (c.body) {
+            EXPECT_EQ(body, c.body);
+        }
+        EXPECT_NE(body, "9.9.9\n");
+    }
+}
+
+TEST_F(TlsSock, HandshakeIsRefusedOverBytesAlreadyReceived) {
+    OneAnswerTlsServer server(pki_->File("localhost.pem"), pki_->File("localhost.key"),
+                              "HTTP/1.0 200 OK\r\n\r\n2.5.1", true);
+    ASSERT_NE(server.Port(), 0);
+    // A plain prelude, then the TLS server's own bytes: the handshake itself would succeed.
+    pwtest::LocalHttpServer prelude([&server](pwtest::ServerConnection& connection, int) {
+        if (connection.Send("ready\r\n\r\nleft over")) connection.RelayTo(server.Port(), 20000);
+    });
+    CSock sock;
+    ASSERT_EQ(sock.Connect("127.0.0.1", prelude.Port(), false, 5), SR_OK);
+    ASSERT_EQ(sock.Send("HELLO\r\n\r\n", 0, false), SR_OK);
+    ByteBuffer answer;
+    ASSERT_EQ(sock.ReceiveUntil(answer, "\r\n\r\n", -1, false), SR_OK);
+    ASSERT_GT(sock.Buffered(), 0);
+    EXPECT_EQ(sock.StartTls("localhost"), SR_TLS);
+    EXPECT_FALSE(sock.IsConnected());
 }
