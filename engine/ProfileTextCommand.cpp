@@ -52,7 +52,9 @@ std::string JoinArguments(const std::vector<CArgument>& arguments) {
     std::string line;
     const auto add = [&line](const char* word) {
         if (!line.empty()) line += ' ';
-        const bool quote = std::strchr(word, ' ') != nullptr || !*word;
+        // A value that begins with '-' would be read as an option: "-QUIT" as a profile name
+        // would end the running instance.
+        const bool quote = std::strchr(word, ' ') != nullptr || !*word || *word == '-';
         if (quote) line += '"';
         line += word;
         if (quote) line += '"';

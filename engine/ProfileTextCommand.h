@@ -28,7 +28,8 @@ enum TextCommandExit : int {
 
 TextCommand FindTextCommand(const std::vector<CArgument>& arguments);
 
-// The command line that parses into the same list: every value quoted where it holds a blank.
+// The command line that parses into the same list: every value quoted where it holds a blank,
+// is empty or begins with '-'.
 std::string JoinArguments(const std::vector<CArgument>& arguments);
 
 // Replaces the file value of the command's option with fullPath.

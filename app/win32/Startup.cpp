@@ -59,21 +59,22 @@ int StartApplication(HINSTANCE instance, uint16_t productStringId, StringRecord*
     if (int result = g_app.InitFolders()) return result;                      // step 10
     if (parsed == CL_WAIT_FOR_DATA_PATH)                                      // step 11
         if (int result = g_app.WaitForDataFolders()) return result;
-    CopyInitialDataFiles(g_app.ProgramFolder(), g_app.DataFolder());  // step 12
-    g_app.InitApplyPendingArchive();                                  // step 13
-    g_app.InitAppSettings(dataFormatVersion);                         // step 14
-    WriteDataFile("(NRX)Cmd", -1, g_app.CommandLine(),
-                  std::strlen(g_app.CommandLine()) + 1);         // step 15
-    InitColourScheme();                                          // step 16
-    if (int result = g_app.InitCommonControls()) return result;  // step 17
-    g_app.InitTaskbarMessage();                                  // step 18
-    g_app.InitSystemVersion();                                   // step 19
-    if (!allowSeveral || parsed == CL_QUIT)                      // step 20
+    // Step 20 comes first: the data folder and a pending archive are touched only by a start
+    // that runs the program itself, never under a running instance that has them in memory.
+    if (!allowSeveral || parsed == CL_QUIT)  // step 20
         if (int result = g_app.HandOverToRunningInstance(parsed == CL_QUIT)) return result;
-    InitUIItemClass();                                          // step 21
-    if (int result = g_app.InitPhantomWindow()) return result;  // step 22
-    if (int result = g_app.InitTooltipWindow()) return result;  // step 23
-    if (int result = InitBuiltInCommands()) return result;      // step 24
-    InitUpdateCheck();                                          // step 25
-    return FR_OK;                                               // step 26
+    CopyInitialDataFiles(g_app.ProgramFolder(), g_app.DataFolder());  // step 12
+    if (int result = g_app.InitApplyPendingArchive()) return result;  // step 13
+    g_app.InitAppSettings(dataFormatVersion);                         // step 14
+    g_app.WriteLatestCommandLine();                                   // step 15
+    InitColourScheme();                                               // step 16
+    if (int result = g_app.InitCommonControls()) return result;       // step 17
+    g_app.InitTaskbarMessage();                                       // step 18
+    g_app.InitSystemVersion();                                        // step 19
+    InitUIItemClass();                                                // step 21
+    if (int result = g_app.InitPhantomWindow()) return result;        // step 22
+    if (int result = g_app.InitTooltipWindow()) return result;        // step 23
+    if (int result = InitBuiltInCommands()) return result;            // step 24
+    InitUpdateCheck();                                                // step 25
+    return FR_OK;                                                     // step 26
 }

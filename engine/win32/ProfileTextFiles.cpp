@@ -10,10 +10,13 @@
 #include "engine/Records.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/ConfigArchive.h"
+#include "framework/DataFolders.h"
 #include "framework/MessageBoxFlags.h"
 #include "framework/MessageFormat.h"
 #include "framework/StringTable.h"
+#include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
+#include "framework/win32/DataFolderLock.h"
 #include "framework/win32/MessageBox.h"
 
 namespace {
@@ -61,6 +64,13 @@ bool ConvertExactly(UINT fromPage, UINT toPage, const std::string& in, std::stri
     std::string back;
     return Convert(fromPage, toPage, in, out) && Convert(toPage, fromPage, *out, &back) &&
            back == in;
+}
+
+// Whether the profile's file is there at all, readable or not.
+bool ProfileFileExists(const char* stem) {
+    char path[MAX_PATH];
+    return DataFilePath(g_app.DataFolder(), stem, -1, path, sizeof(path)) &&
+           GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool ProfileStem(const char* name, char* stem, size_t size) {
@@ -146,6 +156,8 @@ bool ExportProfileFile(const char* profileName, const char* path, std::string* m
     }
     std::unique_ptr<ProfileRecord> profile(new (std::nothrow) ProfileRecord);
     char keptAs[MAX_PATH];
+    // A profile being written by another process is read once it is whole.
+    CDataFolderLock lock(g_app.DataFolder());
     if (!profile || ReadRecordFile(stem, profile.get(), sizeof(ProfileRecord), keptAs,
                                    sizeof(keptAs)) != RF_READ) {
         *message = TextTransferFailure(false, Formatted(5, profileName));
@@ -170,11 +182,23 @@ int ImportIntoProfileFile(const char* path, const char* profileName, HWND owner,
     ProfileText parsed;
     if (!LoadProfileTextFile(path, &parsed, message)) return TX_FAILED;
     std::unique_ptr<ProfileRecord> profile(new (std::nothrow) ProfileRecord);
-    if (!profile) return TX_FAILED;
+    if (!profile) {
+        *message = TextTransferFailure(true, Formatted(5, profileName));
+        return TX_FAILED;
+    }
+    // Read, change and write as one step against every other process of the data folder, the
+    // question included: what another process writes meanwhile would otherwise be lost.
+    CDataFolderLock lock(g_app.DataFolder());
     char keptAs[MAX_PATH];
+    const int read =
+        ReadRecordFile(stem, profile.get(), sizeof(ProfileRecord), keptAs, sizeof(keptAs));
+    if (read == RF_MISSING && ProfileFileExists(stem)) {
+        // There but not readable: starting empty would replace the profile with the import.
+        *message = TextTransferFailure(true, Formatted(5, profileName));
+        return TX_FAILED;
+    }
     // A damaged profile file has been set aside by the reader; the import then starts afresh.
-    if (ReadRecordFile(stem, profile.get(), sizeof(ProfileRecord), keptAs, sizeof(keptAs)) !=
-        RF_READ) {
+    if (read != RF_READ) {
         std::memset(profile.get(), 0, sizeof(ProfileRecord));
         profile->enabled = 1;
     }

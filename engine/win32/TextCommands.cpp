@@ -1,5 +1,6 @@
 #include "engine/win32/TextCommands.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "engine/win32/WindowRules.h"
 #include "framework/CommandLine.h"
 #include "framework/FrameworkErrors.h"
+#include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
 
 namespace {
 
+// "TextCommandResult{id}": the answer to the hand-over with that id, for its start alone.
 const char kResultFile[] = "TextCommandResult";
 
 // The result file: the exit code, then the message and its zero.
@@ -72,7 +75,9 @@ int FinishTextCommand(int initResult, const TextCommand& command) {
     int code;
     if (initResult == FR_OTHER_INSTANCE) {
         CommandResult result = {};
-        if (ReadDataFile(kResultFile, -1, &result, sizeof(result)) <= sizeof(result.code)) {
+        const int id = static_cast<int>(g_app.SentHandOverId());
+        if (!g_app.HandOverAnswered() ||
+            ReadDataFile(kResultFile, id, &result, sizeof(result)) <= sizeof(result.code)) {
             code = TX_NO_ANSWER;
             message = "The running instance did not report a result.";
         } else {
@@ -80,8 +85,9 @@ int FinishTextCommand(int initResult, const TextCommand& command) {
             result.message[sizeof(result.message) - 1] = '\0';
             message = result.message;
         }
-        // Read once only: a later start must not take this result for its own.
-        DeleteDataFile(kResultFile);
+        char stem[64];
+        std::snprintf(stem, sizeof(stem), "%s%d", kResultFile, id);
+        DeleteDataFile(stem);
     } else if (initResult != 0) {
         return TX_FAILED;  // the application's start told the user already
     } else {
@@ -93,13 +99,14 @@ int FinishTextCommand(int initResult, const TextCommand& command) {
 }
 
 bool TakeHandedOverTextCommand() {
+    // Only a hand-over carries a text command: this run's own command line never does.
+    const uint32_t id = g_app.ReceivedHandOverId();
+    if (id == 0) return false;
     // The whole command line: the framework takes only its first 259 characters, and a full
     // path makes the line longer.
-    char line[kCommandLineSize] = {};
-    ReadDataFile("(NRX)Cmd", -1, line, sizeof(line) - 1);
     std::vector<CArgument> arguments;
     CommandLineFlags flags;
-    ParseCommandLine(line, &arguments, &flags);
+    ParseCommandLine(g_app.HandedOverCommandLine(), &arguments, &flags);
     const TextCommand command = FindTextCommand(arguments);
     if (command.kind == TC_NONE) return false;
     std::string message = command.problem;
@@ -108,7 +115,8 @@ bool TakeHandedOverTextCommand() {
     CommandResult result = {};
     result.code = code;
     CopyTextField(result.message, sizeof(result.message), message.c_str());
-    WriteDataFile(kResultFile, -1, &result, sizeof(result.code) + std::strlen(result.message) + 1);
+    WriteDataFile(kResultFile, static_cast<int>(id), &result,
+                  sizeof(result.code) + std::strlen(result.message) + 1);
     return true;
 }
 

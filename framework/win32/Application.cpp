@@ -56,7 +56,10 @@ CApplication::~CApplication() {
     else
         ReleaseWindows();
     if (!secondInstance_ && dataFolderKnown_) SaveFrameworkState();  // step 3
-    if (endOtherInstances_ && controlMessage_)                       // step 4
+    // Nothing of this run writes data any more: a start that waits for this instance (the
+    // restart below among them) may take the claim.
+    instanceClaim_.Close();
+    if (endOtherInstances_ && controlMessage_)  // step 4
         PostMessageA(HWND_BROADCAST, controlMessage_, FM_RESTART, productTag_);
     if (restartMode_ != 0 && programFilePath_[0]) {  // step 5
         const char* verb = (restartMode_ == 2 && systemVersionCode_ >= 600) ? "runas" : nullptr;
@@ -117,8 +120,10 @@ int CApplication::ParseCommandLine(const char* commandLine) {
 }
 
 int CApplication::ParseHandedOverCommandLine() {
-    char text[260] = {};
-    ReadDataFile("(NRX)Cmd", -1, text, sizeof(text) - 1);
+    // Never the shared "(NRX)Cmd.nxp": it may hold the command line of a start whose hand-over
+    // is still on its way, which would then be carried out twice.
+    char text[260];
+    CopyText(text, sizeof(text), handOverId_ ? handOverLine_ : commandLine_);
     return ParseCommandLine(text);
 }
 
@@ -180,9 +185,18 @@ int CApplication::WaitForDataFolders() {
     return FR_DATA_FOLDER_UNREACHABLE;
 }
 
-// A restore or reset left the archive to apply before anything reads the data files.
-void CApplication::InitApplyPendingArchive() {
-    ApplyPendingArchive(dataFolder_, productName_);
+// A restore or reset left the archive to apply before anything reads the data files. Only the
+// start that runs the program gets here, holding the instance claim: no running instance has
+// its data in memory then.
+int CApplication::InitApplyPendingArchive() {
+    if (ApplyPendingArchive(dataFolder_, productName_) == PA_STRANDED)
+        return FR_DATA_FOLDER_UNREACHABLE;
+    return FR_OK;
+}
+
+void CApplication::WriteLatestCommandLine() {
+    CDataFolderLock lock(dataFolder_);
+    WriteDataFile("(NRX)Cmd", -1, commandLine_, std::strlen(commandLine_) + 1);
 }
 
 void CApplication::InitAppSettings(int32_t dataFormatVersion) {
@@ -225,17 +239,6 @@ void CApplication::InitSystemVersion() {
     systemVersionCode_ = GetSystemVersionCode(&is64BitWindows_);
 }
 
-// Another instance gets the command line (already in "(NRX)Cmd") and this one ends; "-QUIT" ends
-// this one even when none runs.
-int CApplication::HandOverToRunningInstance(bool quit) {
-    HWND running = FindRunningInstance(productName_);
-    if (running)
-        SendMessageA(HWND_BROADCAST, controlMessage_, quit ? FM_QUIT : FM_SHOW, productTag_);
-    if (!running && !quit) return FR_OK;
-    secondInstance_ = 1;
-    return FR_OTHER_INSTANCE;
-}
-
 int CApplication::InitPhantomWindow() {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = PhantomWindowProc;
@@ -264,6 +267,9 @@ LRESULT CALLBACK CApplication::PhantomWindowProc(HWND window, UINT message, WPAR
         return 0;
     }
     if (message == g_app.controlMessage_ && message != 0) {
+        // A hand-over is sent to this window alone, found through this product's main window;
+        // its lParam is the sender's id.
+        if (wParam == FM_HAND_OVER) return g_app.OnHandOver(static_cast<uint32_t>(lParam));
         // Other products on the same framework use other tags.
         if (static_cast<uint32_t>(lParam) == g_app.productTag_) g_app.OnControlMessage(wParam);
         return 0;

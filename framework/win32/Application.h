@@ -12,6 +12,7 @@
 #include "framework/Monitors.h"
 #include "framework/StringTable.h"
 #include "framework/win32/AppWindow.h"
+#include "framework/win32/DataFolderLock.h"
 
 // Private messages of the framework to the program's main window.
 enum FrameworkMessage : UINT {
@@ -25,6 +26,10 @@ enum FrameworkMessage : UINT {
     FM_MODAL_DEPTH = 33793,      // wParam the new modal depth
     FM_QUIT = 33795,             // end the program
     FM_RESTART = 33796,          // control message wParam: restart too
+    // Control message wParam, sent to the running instance's phantom window only: carry out the
+    // hand-over whose command line waits in "(NRX)Cmd{lParam}.nxp" (lParam the sender's id).
+    // The answer is 1 when it was carried out.
+    FM_HAND_OVER = 33797,
 };
 
 constexpr int kMaxMonitors = 16;
@@ -55,12 +60,20 @@ class CApplication {
     int InitInstallRecord();
     int InitFolders();
     int WaitForDataFolders();
-    void InitApplyPendingArchive();
+    // 0, or 61465 when a swap left the data folder out of place (the user was told).
+    int InitApplyPendingArchive();
     void InitAppSettings(int32_t dataFormatVersion);
     int InitCommonControls();
     void InitTaskbarMessage();
     void InitSystemVersion();
+    // Decides whether this start runs the program. It does when it can claim the data folder's
+    // instance lock and no instance window is found: then 0, and the claim is held until the
+    // end. Otherwise it waits until the instance that holds the claim shows its window (or ends,
+    // and the claim is free) and hands its command line over; then 61458. "-QUIT" never claims:
+    // it writes "(NRX)Cmd", tells a running instance to end, and gives 61458.
     int HandOverToRunningInstance(bool quit);
+    // Step 15: the command line of the latest start into "(NRX)Cmd.nxp".
+    void WriteLatestCommandLine();
     int InitPhantomWindow();
     int InitTooltipWindow();
     // Shows a start-up error (string 61443 with the code) and returns the code.
@@ -74,9 +87,22 @@ class CApplication {
     // Sets (never clears) the autostart and start-minimized flags.
     int ParseCommandLine(const char* commandLine);
     const std::vector<CArgument>& Arguments() const { return arguments_; }
-    // Rebuilds the argument list from the command line of the latest start, "(NRX)Cmd.nxp" (at
-    // most 259 bytes are taken; the file may hold anything). Result as ParseCommandLine.
+    // Rebuilds the argument list from the command line of the hand-over being carried out, else
+    // from this run's own (at most 259 bytes are taken; a handed-over file may hold anything).
+    // Result as ParseCommandLine.
     int ParseHandedOverCommandLine();
+
+    // The running instance's side of a hand-over: takes the command line that the start with
+    // that id left in "(NRX)Cmd{id}.nxp" (the file is consumed, so a hand-over is carried out
+    // once only); false when there is none or another hand-over is being carried out.
+    bool TakeHandOver(uint32_t id);
+    void FinishHandOver();
+    // The id of the hand-over being carried out (0: none) and its whole command line.
+    uint32_t ReceivedHandOverId() const { return handOverId_; }
+    const char* HandedOverCommandLine() const { return handOverLine_; }
+    // The handing-over start's side: its id, and whether the running instance carried it out.
+    uint32_t SentHandOverId() const { return processId_; }
+    bool HandOverAnswered() const { return handOverAnswered_ != 0; }
 
     // Ends the message loop; the restart, if any, happens at shutdown. Mode -1 restarts with the
     // current elevation, 0 not at all, 1 normally, 2 elevated. A null command line means this
@@ -140,6 +166,8 @@ class CApplication {
     void DestroyWindows();
     void ReleaseWindows();
     void OnControlMessage(WPARAM action);
+    LRESULT OnHandOver(uint32_t id);
+    int SendHandOver(HWND running);
     void OnDisplayChange();
 
     static LRESULT CALLBACK PhantomWindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -174,6 +202,11 @@ class CApplication {
     // Set once the data folder is known; before that nothing may be saved, since the files
     // would land in the root of the current drive.
     uint8_t dataFolderKnown_ = 0;
+    // Held for the process's life by the start that runs the program (SL_INSTANCE).
+    CNamedLock instanceClaim_;
+    uint32_t handOverId_ = 0;
+    char handOverLine_[kCommandLineSize] = {};
+    uint8_t handOverAnswered_ = 0;
     AppSettingsRecord appSettings_;
     InstallRecord installRecord_;
     std::vector<CArgument> arguments_;

@@ -18,6 +18,7 @@
 #include "framework/ZipArchive.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/DataFiles.h"
+#include "framework/win32/DataFolderLock.h"
 #include "framework/win32/FileFinder.h"
 #include "framework/win32/MessageLoop.h"
 #include "framework/win32/MessageBox.h"
@@ -180,6 +181,14 @@ enum NotApplied : int {
 constexpr uint16_t kPendingTexts = 61453;
 constexpr uint32_t kNoticeFlags = MBF_EXCLAMATION | MBF_OK | MBF_FIRST_LINE_BOLD;
 
+// The data folder's path in the text of a data folder that cannot be reached.
+std::string FormatStranded(const char* dataFolder) {
+    char text[1024];
+    const FormatArg args[] = {FormatArg(dataFolder)};
+    FormatText(text, sizeof(text), GetString(61448, 0), args, 1);
+    return text;
+}
+
 void TellNotApplied(int reason) {
     char text[1024];
     const FormatArg args[] = {FormatArg(GetString(kPendingTexts, reason))};
@@ -210,10 +219,88 @@ bool RenameFolder(const char* from, const char* to) {
     return false;
 }
 
-// A start that ended between the two renames of a swap left no data folder but the old one
-// beside it: it is put back.
-void RecoverInterruptedSwap(const char* dataFolder, const RestoreFolders& folders) {
-    if (!Exists(dataFolder) && Exists(folders.replaced)) RenameFolder(folders.replaced, dataFolder);
+// A free name beside the folder: {folder}{suffix}, then {folder}{suffix}2 and on.
+bool FreeSibling(const char* folder, const char* suffix, char* out) {
+    for (int n = 1; n < 100; ++n) {
+        char numbered[32];
+        std::snprintf(numbered, sizeof(numbered), n == 1 ? "%s" : "%s%d", suffix, n);
+        if (!Suffixed(out, folder, numbered)) return false;
+        if (!Exists(out)) return true;
+    }
+    return false;
+}
+
+enum SwapRecovery : int {
+    SR_NONE = 0,         // nothing was half-done, or only the clean-up of a finished swap
+    SR_FINISHED = 1,     // a swap stopped between its renames was finished
+    SR_ROLLED_BACK = 2,  // it could not be finished: the old data are back in place
+    SR_STRANDED = 3,     // neither: no data folder is in place; every folder is kept
+};
+
+// The file a build leaves in the new folder once every file in it is written and checked. It
+// tells a whole restored folder from anything else found in the data folder's place, and goes
+// when the old data have gone.
+const char kRestoredMark[] = "(NRX)Restored.mark";
+
+bool HasRestoredMark(const char* folder) {
+    char path[MAX_PATH];
+    return Join(path, folder, kRestoredMark) && Exists(path);
+}
+
+bool WriteRestoredMark(const char* folder) {
+    char path[MAX_PATH];
+    if (!Join(path, folder, kRestoredMark)) return false;
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = FlushFileBuffers(file) != 0;
+    CloseHandle(file);
+    return flushed;
+}
+
+void DeleteRestoredMark(const char* folder) {
+    char path[MAX_PATH];
+    if (Join(path, folder, kRestoredMark)) DeleteFileA(path);
+}
+
+// The restored folder is in place: the old data go to the Recycle Bin, and then the mark.
+void FinishSwap(const char* dataFolder, const RestoreFolders& folders) {
+    if (RemoveFolder(folders.replaced, true)) DeleteRestoredMark(dataFolder);
+}
+
+// Puts in order whatever a swap left half-done, when a start ended in it or its renames failed.
+// The old data moved to "~replaced" are kept until a whole restored folder (with its mark) is
+// in the data folder's place. A data folder without the mark beside "~replaced" was made by a
+// write that came between the renames: it is moved aside, and to the Recycle Bin once the data
+// folder is in place again. A "~restore" alone beside the data folder is a build that never got
+// to its swap, a copy of the archive and nothing else.
+int RecoverSwap(const char* dataFolder, const RestoreFolders& folders) {
+    const bool data = Exists(dataFolder);
+    const bool fresh = Exists(folders.fresh);
+    if (!Exists(folders.replaced)) {
+        if (data && fresh) RemoveFolder(folders.fresh, false);
+        if (data) DeleteRestoredMark(dataFolder);
+        return SR_NONE;
+    }
+    if (data && HasRestoredMark(dataFolder)) {
+        FinishSwap(dataFolder, folders);  // finished but for the clean-up
+        return SR_NONE;
+    }
+    char stray[MAX_PATH] = {};
+    if (data) {
+        if (!FreeSibling(dataFolder, "~stray", stray) || !RenameFolder(dataFolder, stray))
+            return SR_STRANDED;
+    }
+    int result = SR_STRANDED;
+    if (fresh && HasRestoredMark(folders.fresh) && RenameFolder(folders.fresh, dataFolder)) {
+        FinishSwap(dataFolder, folders);
+        result = SR_FINISHED;
+    } else if (RenameFolder(folders.replaced, dataFolder)) {
+        RemoveFolder(folders.fresh, false);
+        result = SR_ROLLED_BACK;
+    }
+    if (stray[0] && result != SR_STRANDED) RemoveFolder(stray, true);
+    return result;
 }
 
 // Fills the new folder from the checked archive; 0 or the reason it failed. The old data folder
@@ -229,6 +316,7 @@ int BuildRestoredFolder(const CZipReader& reader, const ArchiveContents& content
                             folders.fresh, aside);
     for (size_t i = 0; ok && i < contents.dataFiles.size(); ++i)
         ok = ExtractVerified(reader, contents.dataFiles[i], folders.fresh);
+    if (ok) ok = WriteRestoredMark(folders.fresh);
     if (!ok) {
         RemoveFolder(folders.fresh, false);
         return NA_NOT_WRITTEN;
@@ -236,20 +324,30 @@ int BuildRestoredFolder(const CZipReader& reader, const ArchiveContents& content
     return 0;
 }
 
-// The new folder takes the data folder's place and the old one goes to the Recycle Bin; 0 or
-// the reason it failed, with the data folder as it was.
+// Not a text of its own: the data folder is not in place, which the start reports like a data
+// folder it cannot reach.
+constexpr int NA_STRANDED = 100;
+
+// The new folder takes the data folder's place and the old one goes to the Recycle Bin once the
+// new one is in place; 0 or the reason it failed. When the second rename fails the first is
+// undone; when that fails too, both folders are kept for the recovery (NA_STRANDED).
 int SwapInRestoredFolder(const char* dataFolder, const RestoreFolders& folders) {
-    if (!RemoveFolder(folders.replaced, true) || !RenameFolder(dataFolder, folders.replaced)) {
+    if (!RenameFolder(dataFolder, folders.replaced)) {
         RemoveFolder(folders.fresh, false);
         return NA_NOT_SWAPPED;
     }
-    if (!RenameFolder(folders.fresh, dataFolder)) {
-        RenameFolder(folders.replaced, dataFolder);
-        RemoveFolder(folders.fresh, false);
-        return NA_NOT_SWAPPED;
+    if (RenameFolder(folders.fresh, dataFolder)) {
+        FinishSwap(dataFolder, folders);
+        return 0;
     }
-    RemoveFolder(folders.replaced, true);
-    return 0;
+    switch (RecoverSwap(dataFolder, folders)) {
+        case SR_FINISHED:
+            return 0;
+        case SR_ROLLED_BACK:
+            return NA_NOT_SWAPPED;
+        default:
+            return NA_STRANDED;
+    }
 }
 
 // The manifest alone, or with every data file of the folder and its subfolders.
@@ -437,27 +535,43 @@ int ConfigurationArchive(HWND owner, int mode) {
     return AR_CANCELLED;
 }
 
-int ApplyPendingArchive(const char* dataFolder, const char* productName) {
+namespace {
+
+// ApplyPendingArchive under the data-folder lock; the reason to tell, if any, in *told.
+int ApplyLocked(const char* dataFolder, const char* productName, int* told) {
     char pending[MAX_PATH];
     char aside[MAX_PATH];
     RestoreFolders folders;
-    if (!dataFolder || !dataFolder[0] || !productName ||
-        !PendingArchivePath(pending, dataFolder, productName) ||
+    if (!PendingArchivePath(pending, dataFolder, productName) ||
         !Suffixed(aside, pending, ".applying") || !RestoreFoldersOf(dataFolder, &folders))
         return PA_NONE;
-    RecoverInterruptedSwap(dataFolder, folders);
+    switch (RecoverSwap(dataFolder, folders)) {
+        case SR_STRANDED:
+            *told = NA_STRANDED;
+            return PA_STRANDED;
+        case SR_ROLLED_BACK:
+            *told = NA_INTERRUPTED;
+            break;
+    }
     // An archive still set aside was being applied when the program ended: it is not tried again.
     if (Exists(aside)) {
         DeleteFileA(aside);
         RemoveFolder(folders.fresh, false);
-        TellNotApplied(NA_INTERRUPTED);
+        *told = NA_INTERRUPTED;
         if (!Exists(pending)) return PA_NOT_APPLIED;
     }
-    if (!Exists(pending)) return PA_NONE;
+    if (!Exists(pending)) return *told ? PA_NOT_APPLIED : PA_NONE;
     // Set aside before it is read, so that an archive that ends the program is tried once only.
     if (!MoveFileExA(pending, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(pending);
-        TellNotApplied(NA_UNREADABLE);
+        *told = NA_UNREADABLE;
+        return PA_NOT_APPLIED;
+    }
+    // The old data moved aside by a swap whose clean-up failed are kept: a new swap needs the
+    // place, and must not take it from them.
+    if (Exists(folders.replaced)) {
+        DeleteFileA(aside);
+        *told = NA_NOT_SWAPPED;
         return PA_NOT_APPLIED;
     }
     int reason = 0;
@@ -483,6 +597,25 @@ int ApplyPendingArchive(const char* dataFolder, const char* productName) {
     }
     DeleteFileA(aside);
     if (reason == 0) return PA_APPLIED;
-    TellNotApplied(reason);
-    return PA_NOT_APPLIED;
+    *told = reason;
+    return reason == NA_STRANDED ? PA_STRANDED : PA_NOT_APPLIED;
+}
+
+}  // namespace
+
+int ApplyPendingArchive(const char* dataFolder, const char* productName) {
+    if (!dataFolder || !dataFolder[0] || !productName) return PA_NONE;
+    int told = 0;
+    int result;
+    {
+        // Every process of the data folder waits while its folder is swapped, and no two starts
+        // build or recover at once.
+        CDataFolderLock lock(dataFolder);
+        result = ApplyLocked(dataFolder, productName, &told);
+    }
+    if (told == NA_STRANDED)
+        TellText(nullptr, kErrorFlags, FormatStranded(dataFolder).c_str());
+    else if (told)
+        TellNotApplied(told);
+    return result;
 }

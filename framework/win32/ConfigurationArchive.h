@@ -36,6 +36,9 @@ enum PendingArchiveResult : int {
     PA_NONE = 0,         // there was no pending archive
     PA_APPLIED = 1,      // the data folder now holds the archive's data files
     PA_NOT_APPLIED = 2,  // the user was told why; the data folder is as it was
+    // A swap could neither be finished nor undone: no data folder is in place, the data are kept
+    // beside it for the next start's recovery, and the user was told. The start must end.
+    PA_STRANDED = 3,
 };
 
 // Step 13 of the start. The pending archive is first set aside, so that it is tried once only
@@ -44,7 +47,9 @@ enum PendingArchiveResult : int {
 // are written into a new folder beside the data folder together with the files of the
 // manifest's keep list, each read back against the archive. Only then does the new folder take
 // the data folder's place, the old one going to the Recycle Bin. Any failure leaves the data
-// folder as it was and tells the user why; the archive is deleted in any case.
+// folder as it was and tells the user why; the archive is deleted in any case. Before all that,
+// whatever an earlier swap left half-done is put in order. All of it runs under the data-folder
+// lock; only a start that will run the program itself may call it.
 int ApplyPendingArchive(const char* dataFolder, const char* productName);
 
 // The common file dialog to save or open; the chosen full path (a buffer of the framework, valid

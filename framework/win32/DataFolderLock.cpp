@@ -4,17 +4,16 @@
 
 #include "framework/DataFolders.h"
 
-bool SharedLockName(int kind, uint32_t productTag, const char* dataFolder, char* out,
-                    size_t size) {
+bool SharedLockName(int kind, uint32_t productTag, const char* dataFolder, char* out, size_t size) {
     static const char* const kPrefixes[] = {"NRXDataFolder", "NRXHandOver", "NRXInstance"};
     if (size) out[0] = '\0';
     const uint64_t key = DataFolderKey(dataFolder);
     if (key == 0 || kind < 0 || kind > SL_INSTANCE) return false;
     // No backslash: it would name a kernel namespace. Without one the object lives in the
     // session's namespace, like the windows the instances find each other by.
-    const int n = std::snprintf(out, size, "%s-%08lX-%016llX", kPrefixes[kind],
-                                static_cast<unsigned long>(productTag),
-                                static_cast<unsigned long long>(key));
+    const int n =
+        std::snprintf(out, size, "%s-%08lX-%016llX", kPrefixes[kind],
+                      static_cast<unsigned long>(productTag), static_cast<unsigned long long>(key));
     return n > 0 && static_cast<size_t>(n) < size;
 }
 

@@ -40,6 +40,8 @@ class CNamedLock {
     void Release();
     void Close();
     bool Held() const { return held_; }
+    // The mutex could be created or opened.
+    bool Opened() const { return mutex_ != nullptr; }
 
   private:
     HANDLE mutex_ = nullptr;

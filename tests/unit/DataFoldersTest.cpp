@@ -118,6 +118,22 @@ TEST(DataFilePath, RefusesAnEmptyFolderAndPathsThatDoNotFit) {
     EXPECT_EQ(std::strlen(path), 259u);
 }
 
+// The processes of one data folder share its locks however they write its path.
+TEST(DataFolderKey, IsOneKeyPerFolderHoweverItsPathIsWritten) {
+    const uint64_t key = DataFolderKey("C:\\Users\\Ann\\AppData\\Tarnwell\\Panewright");
+    EXPECT_NE(key, 0u);
+    for (const char* same : {"c:\\users\\ann\\appdata\\tarnwell\\panewright",
+                             "C:/Users/Ann/AppData/Tarnwell/Panewright",
+                             "C:\\Users\\Ann\\AppData\\Tarnwell\\Panewright\\"})
+        EXPECT_EQ(DataFolderKey(same), key) << same;
+    for (const char* other :
+         {"C:\\Users\\Ann\\AppData\\Tarnwell\\Panewright2", "C:\\Users\\Ann\\AppData\\Tarnwell",
+          "D:\\Users\\Ann\\AppData\\Tarnwell\\Panewright"})
+        EXPECT_NE(DataFolderKey(other), key) << other;
+    EXPECT_EQ(DataFolderKey(""), 0u);
+    EXPECT_EQ(DataFolderKey(nullptr), 0u);
+}
+
 TEST(DefaultAppSettings, HasTheDefaultsBeforeTheFirstRead) {
     const unsigned char expected[33] = {0,    0,    0, 0, 0, 0, 0,    0,    255,  0x18, 0x6E,
                                         0xEE, 0x00, 0, 0, 0, 0, 0xFF, 0xAD, 0x55, 0x00, 0,

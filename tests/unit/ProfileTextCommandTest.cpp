@@ -53,7 +53,11 @@ TEST(ProfileTextCommandTest, OptionsAndTheirValues) {
 
 // The command line handed on with the file as a full path parses into the same options.
 TEST(ProfileTextCommandTest, TheFileBecomesAFullPathInAnEqualCommandLine) {
-    for (const char* line : {"-IMPORT rules.ini \"Work Day\" -MINIMIZE", "x -EXPORT Home r.ini"}) {
+    // A quoted value that begins with '-' stays a value: unquoted it would be read as an option
+    // ("-QUIT" would end the running program the line is handed to).
+    for (const char* line :
+         {"-IMPORT rules.ini \"Work Day\" -MINIMIZE", "x -EXPORT Home r.ini",
+          "-IMPORT r.ini \"-QUIT\"", "-EXPORT \"-PROFILE\" r.ini", "-IMPORT r.ini \"\""}) {
         std::vector<CArgument> arguments;
         CommandLineFlags flags;
         ParseCommandLine(line, &arguments, &flags);

@@ -126,18 +126,36 @@ TEST(Application, StartsWithTheFrameworkSettingsAndTheProgramsTexts) {
     EXPECT_EQ(command, std::string(1, '\0')) << "the empty command line and its NUL";
 }
 
-TEST(Application, AHandedOverCommandLineIsReadSafelyWhateverTheFileHolds) {
+// The running instance takes a hand-over's command line from that hand-over's own file, once,
+// and reads it safely whatever the file holds. Without a hand-over it goes by its own command
+// line, never by the shared "(NRX)Cmd.nxp", which may hold a start's whose hand-over is still on
+// its way.
+TEST(Application, AHandedOverCommandLineIsTakenOnceAndReadSafelyWhateverTheFileHolds) {
     ASSERT_TRUE(InitAppForTests());
-    const std::string path = std::string(g_app.DataFolder()) + "\\(NRX)Cmd.nxp";
+    const uint32_t id = 4242;
+    const std::string path = std::string(g_app.DataFolder()) + "\\(NRX)Cmd4242.nxp";
+    const std::string latest = std::string(g_app.DataFolder()) + "\\(NRX)Cmd.nxp";
+    ASSERT_TRUE(WriteFileBytes(latest, std::string("-PROFILE Other") + '\0'));
+    EXPECT_EQ(g_app.ParseHandedOverCommandLine(), 0);
+    EXPECT_TRUE(g_app.Arguments().empty()) << "the test's own command line is empty";
+    EXPECT_FALSE(g_app.TakeHandOver(id)) << "no such hand-over";
+
     ASSERT_TRUE(WriteFileBytes(path, std::string("-PROFILE \"Work Day\"") + '\0' + "-QUIT"));
+    ASSERT_TRUE(g_app.TakeHandOver(id));
+    EXPECT_FALSE(FileExists(path)) << "a hand-over's file is consumed";
+    EXPECT_EQ(g_app.ReceivedHandOverId(), id);
     EXPECT_EQ(g_app.ParseHandedOverCommandLine(), 0) << "nothing after the NUL counts";
     ASSERT_EQ(g_app.Arguments().size(), 1u);
     EXPECT_STREQ(g_app.Arguments()[0].values[0].text, "Work Day");
+    g_app.FinishHandOver();
+    EXPECT_EQ(g_app.ReceivedHandOverId(), 0u);
+    EXPECT_FALSE(g_app.TakeHandOver(id)) << "carried out once only";
 
     // No NUL at all, longer than any reader's buffer, and not text.
     std::string junk = "-PROFILE ";
     for (int i = 0; i < 2000; ++i) junk += static_cast<char>(1 + i % 254);
     ASSERT_TRUE(WriteFileBytes(path, junk));
+    ASSERT_TRUE(g_app.TakeHandOver(id));
     g_app.ParseHandedOverCommandLine();
     ASSERT_FALSE(g_app.Arguments().empty());
     EXPECT_STREQ(g_app.Arguments()[0].name, "-PROFILE");
@@ -145,9 +163,14 @@ TEST(Application, AHandedOverCommandLineIsReadSafelyWhateverTheFileHolds) {
     for (const CArgument& argument : g_app.Arguments())
         for (const ArgumentValue& value : argument.values) total += std::strlen(value.text);
     EXPECT_LE(total, 259u);
+    EXPECT_EQ(std::strlen(g_app.HandedOverCommandLine()), size_t{kCommandLineSize - 1});
+    g_app.FinishHandOver();
     ASSERT_TRUE(WriteFileBytes(path, std::string(1, '\0')));
+    ASSERT_TRUE(g_app.TakeHandOver(id)) << "an empty command line is a hand-over too";
     EXPECT_EQ(g_app.ParseHandedOverCommandLine(), 0);
     EXPECT_TRUE(g_app.Arguments().empty());
+    g_app.FinishHandOver();
+    DeleteFileA(latest.c_str());
 }
 
 }  // namespace

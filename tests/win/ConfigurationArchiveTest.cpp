@@ -489,10 +489,116 @@ TEST_F(ConfigurationArchiveTest, AnInterruptedRestoreIsNotTriedAgainAndLosesNoth
     g_told.clear();
     const std::string replaced = data.Path() + "~replaced";
     ASSERT_TRUE(MoveFileA(data.Path().c_str(), replaced.c_str()));
-    EXPECT_EQ(ApplyPendingArchive(data.Path().c_str(), "Panewright"), PA_NONE);
+    EXPECT_EQ(ApplyPendingArchive(data.Path().c_str(), "Panewright"), PA_NOT_APPLIED);
     EXPECT_TRUE(FilesIn(data.Path()) == before);
     EXPECT_FALSE(FileExists(replaced));
-    EXPECT_TRUE(g_told.empty());
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_NE(g_told[0].second.find("The previous attempt to restore it did not finish."),
+              std::string::npos);
+}
+
+// Every state a swap can be left in, by a start that ended in it or by renames that failed, is
+// put in order by the next start: the restored folder is taken when it is whole (it carries the
+// build's mark), else the old data go back; a folder that a write made in the data folder's
+// place between the renames goes to the Recycle Bin; and nothing is deleted while it may be the
+// only copy of the user's data.
+TEST_F(ConfigurationArchiveTest, EveryHalfDoneSwapIsPutInOrderWithoutLosingTheData) {
+    const std::map<std::string, std::string> kOld = {{"Marker.nxp", Content("Marker.nxp")},
+                                                     {"Sub\\Profile-Deep.nxp", Content("deep")}};
+    const std::map<std::string, std::string> kNew = {{"Restored.nxp", Content("restored")}};
+    const std::map<std::string, std::string> kStray = {{"(NRX)Cmd.nxp", std::string(1, '\0')}};
+    const std::map<std::string, std::string> kPartial = {{"Restored.nxp", "half"}};
+    const std::map<std::string, std::string> kNone;
+    const char kMark[] = "(NRX)Restored.mark";
+    enum Contents { NONE, OLD, NEW, NEW_MARKED, STRAY, PARTIAL };
+    const auto filesOf = [&](Contents contents) {
+        switch (contents) {
+            case OLD:
+                return kOld;
+            case NEW:
+            case NEW_MARKED:
+                return kNew;
+            case STRAY:
+                return kStray;
+            case PARTIAL:
+                return kPartial;
+            default:
+                return kNone;
+        }
+    };
+    const std::string kInterrupted = "The previous attempt to restore it did not finish.";
+    struct Case {
+        const char* what;
+        Contents data, replaced, fresh;
+        Contents after;
+        int result;
+        bool told;
+    } cases[] = {
+        {"the start ended between the renames", NONE, OLD, NEW_MARKED, NEW, PA_NONE, false},
+        {"a write made a data folder between the renames", STRAY, OLD, NEW_MARKED, NEW, PA_NONE,
+         false},
+        {"the restored folder was lost and a write made a data folder", STRAY, OLD, NONE, OLD,
+         PA_NOT_APPLIED, true},
+        {"the swap finished but the old data were not yet recycled", NEW_MARKED, OLD, NONE, NEW,
+         PA_NONE, false},
+        {"a build never got to its swap", OLD, NONE, PARTIAL, OLD, PA_NONE, false},
+        {"the old data were moved aside beside an unfinished build", NONE, OLD, PARTIAL, OLD,
+         PA_NOT_APPLIED, true},
+    };
+    const auto fill = [&](const std::string& folder, Contents contents) {
+        if (contents == NONE) return;
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+        for (const auto& file : filesOf(contents))
+            ASSERT_TRUE(WriteFileIn(folder, file.first, file.second));
+        if (contents == NEW_MARKED) ASSERT_TRUE(WriteFileIn(folder, kMark, ""));
+    };
+    for (const Case& c : cases) {
+        g_told.clear();
+        TempFolder root;
+        const std::string data = root.File("Data");
+        fill(data, c.data);
+        fill(data + "~replaced", c.replaced);
+        fill(data + "~restore", c.fresh);
+        EXPECT_EQ(ApplyPendingArchive(data.c_str(), "Panewright"), c.result) << c.what;
+        EXPECT_TRUE(FilesIn(data) == filesOf(c.after)) << c.what;
+        for (const char* sibling : {"~replaced", "~restore", "~stray"})
+            EXPECT_FALSE(FileExists(data + sibling)) << c.what << ": " << sibling << " is left";
+        if (c.told) {
+            ASSERT_EQ(g_told.size(), 1u) << c.what;
+            EXPECT_NE(g_told[0].second.find(kInterrupted), std::string::npos) << c.what;
+        } else {
+            EXPECT_TRUE(g_told.empty())
+                << c.what << ": " << (g_told.empty() ? "" : g_told[0].second);
+        }
+    }
+
+    // The stray data folder cannot be moved aside (it is held open, as a program's current
+    // folder is): every folder is kept, the user is told where, and the start must end. Once it
+    // can, the next start finishes the swap.
+    g_told.clear();
+    TempFolder root;
+    const std::string data = root.File("Data");
+    fill(data, STRAY);
+    fill(data + "~replaced", OLD);
+    fill(data + "~restore", NEW_MARKED);
+    HANDLE held = CreateFileA(data.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ApplyPendingArchive(data.c_str(), "Panewright"), PA_STRANDED);
+    CloseHandle(held);
+    EXPECT_TRUE(FilesIn(data + "~replaced") == kOld) << "the old data were touched";
+    std::map<std::string, std::string> marked = kNew;
+    marked[kMark] = "";
+    EXPECT_TRUE(FilesIn(data + "~restore") == marked) << "the restored folder was touched";
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_NE(g_told[0].second.find("Could not access the data path!"), std::string::npos)
+        << g_told[0].second;
+    EXPECT_NE(g_told[0].second.find(data), std::string::npos) << g_told[0].second;
+    g_told.clear();
+    EXPECT_EQ(ApplyPendingArchive(data.c_str(), "Panewright"), PA_NONE);
+    EXPECT_TRUE(FilesIn(data) == kNew);
+    for (const char* sibling : {"~replaced", "~restore", "~stray"})
+        EXPECT_FALSE(FileExists(data + sibling)) << sibling << " is left";
 }
 
 // The manifest's keep list names files of the old data folder that stay; an archive's own file
@@ -685,6 +791,98 @@ TEST_F(PendingArchiveProgramTest, AResetThenTheRestartLeavesOnlyWhatTheProgramWr
     EndProgram(restarted);
     EXPECT_EQ(files.count("Panewright.TarnwellConfig"), 0u);
     for (const char* old : kOldFiles) EXPECT_EQ(files.count(old), 0u) << old;
+}
+
+// A start while the program runs hands over and ends: the restore waiting for the program's
+// restart is not its to apply, under a program that has the data in memory and would write them
+// back into the restored folder. The program's own next start applies it.
+TEST_F(PendingArchiveProgramTest, ASecondStartLeavesTheRestoreToTheProgramsNextStart) {
+    ProgramUnderTest program;
+    const std::string data = program.DataFolder().Path();
+    FillDataFolder(program.DataFolder());
+    ASSERT_TRUE(program.Start("-MINIMIZE"));
+    HWND main = program.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::string pending = data + "\\Panewright.TarnwellConfig";
+    ASSERT_TRUE(
+        MakeArchive(pending, {{"Panewright", kManifest}, {"Restored.nxp", Content("restored")}}));
+
+    ChildProcess second;
+    ASSERT_TRUE(second.Start("\"" + DistDir() + "\\Panewright.exe\""));
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 0u);
+    std::map<std::string, std::string> files = FilesIn(data);
+    EXPECT_EQ(files.count("Panewright.TarnwellConfig"), 1u) << "the second start applied it";
+    EXPECT_EQ(files.count("Restored.nxp"), 0u);
+    for (const char* old : kOldFiles) EXPECT_EQ(files.count(old), 1u) << old;
+    EXPECT_TRUE(program.Process().Running());
+
+    PostMessageA(main, FM_QUIT, 0, 0);
+    ASSERT_TRUE(program.Process().WaitForExit());
+    ChildProcess next;
+    ASSERT_TRUE(next.Start("\"" + DistDir() + "\\Panewright.exe\" -MINIMIZE"));
+    HWND nextMain = WaitForWindow("NRXWindow", "Panewright", next.Id(), 30000);
+    ASSERT_NE(nextMain, nullptr);
+    files = FilesIn(data);
+    PostMessageA(nextMain, FM_QUIT, 0, 0);
+    EXPECT_TRUE(next.WaitForExit());
+    EXPECT_EQ(files.count("Panewright.TarnwellConfig"), 0u);
+    ASSERT_EQ(files.count("Restored.nxp"), 1u);
+    EXPECT_EQ(files.at("Restored.nxp"), Content("restored"));
+    for (const char* old : kOldFiles) EXPECT_EQ(files.count(old), 0u) << old;
+}
+
+// Two starts in the same second with a restore pending and no program running: one of them runs
+// the program and applies the restore, once; the other waits for it and hands over. No folder of
+// the swap is left beside the data folder, and the program runs once.
+TEST_F(PendingArchiveProgramTest, TwoStartsAtOnceApplyAPendingRestoreOnceAndRunOneProgram) {
+    ProgramUnderTest program;
+    const std::string data = program.DataFolder().Path();
+    FillDataFolder(program.DataFolder());
+    ASSERT_TRUE(MakeArchive(data + "\\Panewright.TarnwellConfig",
+                            {{"Panewright", kManifest},
+                             {"Restored.nxp", Content("restored")},
+                             {"Deep\\Restored.nxp", Content("deep")}}));
+    ASSERT_TRUE(WriteInstallRecord(program.programFolder, data));
+    const std::string command = "\"" + program.programFolder + "\\Panewright.exe\" -MINIMIZE";
+    // A process start that Wine refuses now and then is tried again, as the test support does.
+    const auto start = [&command](ChildProcess& process) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (process.Start(command)) return true;
+            std::fprintf(stderr, "start failed (error %lu)\n", GetLastError());
+            Sleep(200);
+        }
+        return false;
+    };
+    ChildProcess first, second;
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(start(second));
+
+    // The one that hands over ends; the other runs on with its window.
+    ChildProcess* ended = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ended = !first.Running() ? &first : !second.Running() ? &second : nullptr;
+            return ended != nullptr;
+        },
+        60000))
+        << "neither start ended";
+    ChildProcess* runs = ended == &first ? &second : &first;
+    EXPECT_EQ(ended->ExitCode(), 0u);
+    ASSERT_NE(WaitForWindow("NRXWindow", "Panewright", runs->Id(), 30000), nullptr);
+    EXPECT_TRUE(runs->Running());
+    EXPECT_EQ(OtherProgram(runs->Id()), 0u) << "two programs run";
+    const std::map<std::string, std::string> files = FilesIn(data);
+    EXPECT_EQ(files.count("Panewright.TarnwellConfig"), 0u);
+    EXPECT_EQ(files.count("Panewright.TarnwellConfig.applying"), 0u);
+    for (const char* old : kOldFiles) EXPECT_EQ(files.count(old), 0u) << old;
+    ASSERT_EQ(files.count("Restored.nxp"), 1u);
+    EXPECT_EQ(files.at("Restored.nxp"), Content("restored"));
+    ASSERT_EQ(files.count("Deep\\Restored.nxp"), 1u);
+    for (const char* sibling : {"~replaced", "~restore", "~stray"})
+        EXPECT_FALSE(FileExists(data + sibling)) << sibling << " is left";
+    PostMessageA(WaitForWindow("NRXWindow", "Panewright", runs->Id(), 1000), FM_QUIT, 0, 0);
+    EXPECT_TRUE(runs->WaitForExit());
 }
 
 }  // namespace

@@ -111,23 +111,30 @@ TEST(Instance, WithoutAnInstallationRecordTheStartShowsErrorF016AndEnds) {
     EXPECT_EQ(FindTopWindow("NRXWindow", nullptr, program.Id()), nullptr);
 }
 
+// The hand-over goes to the running instance alone, under the start's own id; nothing is
+// broadcast to other windows, and no file of the hand-over is left.
 TEST(Instance, ASecondStartHandsItsCommandLineOverAndEnds) {
     ProgramUnderTest first;
-    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.Start("-MINIMIZE"));
     ASSERT_NE(first.WaitForMainWindow(), nullptr);
     ControlMessageProbe probe;
 
     ChildProcess second;
-    ASSERT_TRUE(second.Start(ProgramCommand("-PROFILE \"Work Day\"")));
+    ASSERT_TRUE(second.Start(ProgramCommand("-OTHER \"Work Day\"")));
     ASSERT_TRUE(second.WaitForExit());
     EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_TRUE(WaitFor([&] { return !probe.Seen().empty(); }))
-        << "the second start broadcast nothing";
-    EXPECT_EQ(probe.Seen(), "33789/" + std::to_string(kProductTag) + ";");
+    // The running instance carried it out: a start without "-PROFILE" opens the main dialog.
+    EXPECT_TRUE(WaitFor([&] {
+        HWND dialog = FindTopWindow("#32770", nullptr, first.Process().Id());
+        return dialog && IsWindowVisible(dialog);
+    })) << "the running instance did not show itself";
+    EXPECT_EQ(probe.Seen(), "") << "the hand-over was broadcast";
 
     std::string command;
     ASSERT_TRUE(ReadFileBytes(first.DataFolder().File("(NRX)Cmd.nxp"), &command));
-    EXPECT_EQ(command, std::string("-PROFILE \"Work Day\"") + '\0');
+    EXPECT_EQ(command, std::string("-OTHER \"Work Day\"") + '\0');
+    EXPECT_FALSE(FileExists(
+        first.DataFolder().File(("(NRX)Cmd" + std::to_string(second.Id()) + ".nxp").c_str())));
     EXPECT_TRUE(first.Process().Running());
     EXPECT_EQ(CountTopWindows("NRXWindow", "Panewright"), 1);
     EXPECT_FALSE(FileExists(first.DataFolder().File("(NRX)App.nxp")))

@@ -61,8 +61,84 @@ class ProfileTextCommandsTest : public ProgramProfilesTest {
         return code;
     }
 
+    // Twenty files at once, one start each: the even ones add a template of a class of their
+    // own, the odd ones are damaged. Each start's exit code must be its own file's, and each
+    // good file must have been taken exactly once into the profile "Work" (read after quitting
+    // the running program, when there is one).
+    void ImportTwentyAtOnce(ProgramUnderTest& program, bool running) {
+        constexpr int kStarts = 20;
+        auto work = NewProfile();
+        AddPlacingTemplate(*work, "PwTextClass", 150, 70, 330, 210);
+        WriteProfile("Work", *work);
+        if (running) {
+            ASSERT_TRUE(program.Start("-MINIMIZE"));
+            ASSERT_NE(program.WaitForMainWindow(), nullptr);
+        }
+        std::vector<std::string> files;
+        for (int i = 0; i < kStarts; ++i) {
+            const std::string file = files_.File(("import" + std::to_string(i) + ".ini").c_str());
+            const std::string position = i % 2 ? "far left" : std::to_string(10 * i);
+            ASSERT_TRUE(WriteFileBytes(file, "[template]\nclass = PwImport" + std::to_string(i) +
+                                                 "\nactions = move size\nx = " + position +
+                                                 "\ny = 5\nwidth = 300\nheight = 190\n"));
+            files.push_back(file);
+        }
+        ASSERT_TRUE(WriteInstallRecord(program.programFolder, program.DataFolder().Path()));
+        std::vector<std::unique_ptr<ChildProcess>> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.push_back(std::make_unique<ChildProcess>());
+            ASSERT_TRUE(starts.back()->Start(ProgramCommand("-IMPORT \"" + files[i] + "\" Work")));
+        }
+        for (int i = 0; i < kStarts; ++i) {
+            ASSERT_TRUE(starts[i]->WaitForExit(180000)) << "start " << i;
+            EXPECT_EQ(starts[i]->ExitCode(), DWORD(i % 2 ? TX_FAILED : TX_OK)) << "start " << i;
+        }
+        if (running) {
+            EXPECT_TRUE(program.Process().Running());
+            PostMessageA(program.WaitForMainWindow(1000), FM_QUIT, 0, 0);
+            ASSERT_TRUE(program.Process().WaitForExit());
+        }
+        auto saved = ReadProfile("Work");
+        ASSERT_NE(saved, nullptr);
+        for (int i = 0; i < kStarts; ++i) {
+            const std::string windowClass = "PwImport" + std::to_string(i);
+            int found = 0;
+            for (int t = 0; t < saved->templateCount && t < kMaxTemplateEntries; ++t)
+                if (windowClass == saved->templates[t].windowClass) ++found;
+            EXPECT_EQ(found, i % 2 ? 0 : 1) << windowClass;
+        }
+        EXPECT_EQ(saved->templateCount, work->templateCount + kStarts / 2);
+    }
+
     TempFolder files_;
 };
+
+TEST_F(ProfileTextCommandsTest, TwentyImportsAtOnceWithoutARunningProgramEachTakeTheirOwnFile) {
+    WriteOptions("Work");
+    ImportTwentyAtOnce(program_, false);
+}
+
+TEST_F(ProfileTextCommandsTest, TwentyImportsAtOnceHandedOverEachGetTheirOwnResult) {
+    WriteOptions("Work");
+    ImportTwentyAtOnce(program_, true);
+}
+
+// A profile name that begins with '-' is a value however the command line travels on: handed
+// over, "-QUIT" names a profile and does not end the running program.
+TEST_F(ProfileTextCommandsTest, AProfileNamedLikeAnOptionIsImportedIntoAndEndsNothing) {
+    WriteOptions("Work");
+    WriteProfile("Work", *NewProfile());
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+    const std::string file = files_.File("rules.ini");
+    ASSERT_TRUE(WriteFileBytes(file, "[template]\nclass = PwDash\nactions = move\nx = 1\ny = 2\n"));
+    EXPECT_EQ(SecondStartExit("-IMPORT \"" + file + "\" \"-QUIT\""), DWORD{TX_OK});
+    EXPECT_TRUE(program_.Process().Running());
+    auto dashed = ReadProfile("-QUIT");
+    ASSERT_NE(dashed, nullptr);
+    ASSERT_EQ(dashed->templateCount, 1);
+    EXPECT_STREQ(dashed->templates[0].windowClass, "PwDash");
+}
 
 // A profile exported from one data folder and imported into a fresh one places a window there
 // as it did at home; the running program takes a further file handed over by a second start,

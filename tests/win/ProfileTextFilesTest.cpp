@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "engine/ProfileTextCommand.h"
+#include "engine/Records.h"
 #include "engine/win32/ProfileTextFiles.h"
+#include "framework/win32/Application.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
 
@@ -59,6 +64,49 @@ TEST_F(ProfileTextFilesTest, TextsConvertExactlyOrAreRefusedNamingTheLine) {
         EXPECT_FALSE(LoadProfileTextFile(path.c_str(), &parsed, &message)) << empty;
         EXPECT_NE(message.find("no [profile] and no entries"), std::string::npos) << message;
     }
+}
+
+// A profile that is there but cannot be read is no missing profile: an import of entries into it
+// fails and leaves it as it was, instead of starting empty and replacing it.
+TEST_F(ProfileTextFilesTest, AnImportIntoAProfileThatCannotBeReadFailsAndKeepsIt) {
+    auto kept = std::make_unique<ProfileRecord>();
+    std::memset(kept.get(), 0, sizeof(ProfileRecord));
+    kept->enabled = 1;
+    kept->templateCount = 1;
+    CopyTextField(kept->templates[0].windowClass, kClassSize, "PwKept");
+    const std::string profile = std::string(g_app.DataFolder()) + "\\Profile-Unreadable.nxp";
+    ASSERT_TRUE(WriteFileBytes(
+        profile, std::string(reinterpret_cast<const char*>(kept.get()), sizeof(ProfileRecord))));
+    const std::string rules = folder_.File("rules.ini");
+    ASSERT_TRUE(WriteFileBytes(rules, "[template]\nclass = PwAdded\n"));
+
+    // Another process holds the file open without letting it be read, though it may be
+    // replaced: the read fails where the write would succeed.
+    HANDLE held = CreateFileA(profile.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string message;
+    const int result = ImportIntoProfileFile(rules.c_str(), "Unreadable", nullptr, &message);
+    CloseHandle(held);
+    EXPECT_EQ(result, TX_FAILED);
+    EXPECT_NE(message.find("Unreadable"), std::string::npos) << message;
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(profile, &bytes));
+    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(kept.get()), sizeof(ProfileRecord)))
+        << "the profile was replaced";
+
+    // Readable again, the same import adds its entry to what was there.
+    message.clear();
+    ASSERT_EQ(ImportIntoProfileFile(rules.c_str(), "Unreadable", nullptr, &message), TX_OK)
+        << message;
+    ASSERT_TRUE(ReadFileBytes(profile, &bytes));
+    ASSERT_EQ(bytes.size(), sizeof(ProfileRecord));
+    auto after = std::make_unique<ProfileRecord>();
+    std::memcpy(after.get(), bytes.data(), sizeof(ProfileRecord));
+    ASSERT_EQ(after->templateCount, 2);
+    EXPECT_STREQ(after->templates[0].windowClass, "PwKept");
+    EXPECT_STREQ(after->templates[1].windowClass, "PwAdded");
+    DeleteFileA(profile.c_str());
 }
 
 }  // namespace
