@@ -163,6 +163,15 @@ target_link_libraries(QuitBench PRIVATE pw_core user32 advapi32 shell32)
 target_compile_definitions(QuitBench PRIVATE
   PW_DIST_DIR="${PW_TEST_DIST_WIN}"
   PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
+# The learning benchmark kills the program under test and reads what it left.
+add_executable(JournalBench ${CMAKE_SOURCE_DIR}/tests/programs/JournalBench.cpp
+                            ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
+add_dependencies(JournalBench Panewright TestWindow)
+target_link_options(JournalBench PRIVATE ${PW_STATIC_RUNTIME})
+target_link_libraries(JournalBench PRIVATE pw_core user32 advapi32 shell32)
+target_compile_definitions(JournalBench PRIVATE
+  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
+  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
 # The hook benchmark starts the program under test too (its row "Panewright as shipped").
 add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp
                          ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)

@@ -17,6 +17,7 @@
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/ProfileJournalFile.h"
 #include "engine/win32/Profiles.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/StringTable.h"
@@ -267,6 +268,7 @@ void OnProfileDelete(HWND dialog) {
     if (!ProfileFileStem(name, stem, sizeof(stem))) return;
     if (g_mainWindow) UnregisterHotKey(g_mainWindow, ProfileHotKeyId(name));
     DeleteDataFile(stem);
+    DiscardProfileJournal(stem);
     // The first profile of the box as it was before the deletion becomes current; when that was
     // the deleted one it cannot be read and the current profile stays.
     char first[kProfileNameSize] = {};

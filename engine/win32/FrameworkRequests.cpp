@@ -32,9 +32,3 @@ void OnShowRequest(WPARAM wParam) {
     }
     if (!g_mainDialog) CreateMainDialog();
 }
-
-void OnDisplayChange() {
-    // The system reports the change before every monitor has settled.
-    Sleep(50);
-    CheckScreenTriggers(false);
-}

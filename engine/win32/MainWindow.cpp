@@ -74,6 +74,10 @@ void OnWindowEvent(UINT message, HWND window, LPARAM lParam) {
 
 }  // namespace
 
+void ReadMovedWindows() {
+    SettleMoveReports(nullptr, 0, 0, 0);
+}
+
 void FinishWindowWork() {
     SettleMoveReports(nullptr, 0, 0, 0);
     RestoreAllTrayWindows();
@@ -83,6 +87,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_CREATE:
             g_mainWindow = window;
+            StartDisplayWatch();
             break;
         case WM_DESTROY:
         case WM_QUIT:

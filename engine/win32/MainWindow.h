@@ -11,6 +11,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // The end of the main window's work: the places of moved windows are read into their entries,
 // and windows hidden to the tray are shown again. Before the last save, and when the window goes.
 void FinishWindowWork();
+// The places of windows whose move reports still wait for their settle time are read now.
+void ReadMovedWindows();
+
+// The monitors as the engine last saw them settle: taken when the main window is made.
+void StartDisplayWatch();
+// False while the monitors change and until their layout has held still: a window's move or
+// close then is the system's doing and is not learned. A layout other than the settled one, seen
+// before any display-change message arrived, starts such a change.
+bool DisplayAllowsLearning();
 
 // Shows, changes or removes the application's own tray icon.
 void UpdateAppTrayIcon(bool show);

@@ -9,6 +9,7 @@
 #include "engine/Records.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/ProfileJournalFile.h"
 #include "engine/win32/WindowRules.h"
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/HookSet.h"
@@ -233,7 +234,12 @@ void MatchAndApply(HWND window, LPARAM markParam) {
 
     NewWindowFacts facts = {caption, windowClass, program, HandleValue(window), explorer};
     WindowMatchActions actions(window, explorer);
-    if (MatchWindow(g_profile, facts, mark, actions) == MatchOutcome::ListFull) return;
+    const MatchOutcome outcome = MatchWindow(g_profile, facts, mark, actions);
+    if (outcome == MatchOutcome::ListFull) return;
+    // A new entry, or an entry that took the window and moved to the front, is learned.
+    if ((outcome == MatchOutcome::NewEntry || outcome == MatchOutcome::WindowEntry) &&
+        g_profile.windowCount > 0 && g_profile.windows[0].hwnd == facts.window)
+        JournalLearnedEntry(g_profile.windows[0], true);
     FinishWindow();
 }
 
@@ -241,13 +247,17 @@ void RememberWindow(HWND window, LPARAM markParam) {
     int index = FindEntryByWindow(g_profile, HandleValue(window));
     if (index < 0) return;
     WindowEntry& entry = g_profile.windows[index];
+    const WindowEntry before = entry;
     char caption[kCaptionSize];
     ReadWindowCaption(window, caption);
-    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION))
+    // While the monitors change, windows are moved by the system: their places are not learned.
+    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION) && DisplayAllowsLearning())
         RecordWindowState(window, entry, true, -1);
-    if (IsReplay(static_cast<uint32_t>(markParam))) return;  // a move: the entry keeps its window
-    entry.hwnd = 0;
-    if (g_mainDialog) PostMessageA(g_mainDialog, WM_COMMAND, kRefreshCommand, 0);
+    if (!IsReplay(static_cast<uint32_t>(markParam))) {
+        entry.hwnd = 0;  // closed or gone; a move leaves the entry its window
+        if (g_mainDialog) PostMessageA(g_mainDialog, WM_COMMAND, kRefreshCommand, 0);
+    }
+    if (std::memcmp(&before, &entry, sizeof(entry)) != 0) JournalLearnedEntry(entry, false);
 }
 
 bool MatchHeldWindowIfShown(HWND window) {

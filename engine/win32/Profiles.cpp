@@ -8,6 +8,7 @@
 #include "engine/Records.h"
 #include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/ProfileJournalFile.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/DataFolders.h"
 #include "framework/win32/Application.h"
@@ -57,6 +58,13 @@ bool ReadProfileTrigger(const char* stem, ProfileTrigger* trigger) {
     return ok;
 }
 
+// A profile that a trigger leaves keeps what it learned: the windows moved a moment ago are read
+// and the profile is written before another one replaces it, as the main dialog does.
+void SaveBeforeSwitch() {
+    ReadMovedWindows();
+    SaveProfile();
+}
+
 void ReleaseHotKeys(const TriggerTable& table) {
     if (!g_mainWindow) return;
     for (const TriggerTableEntry& entry : table) UnregisterHotKey(g_mainWindow, entry.hotKeyId);
@@ -72,10 +80,14 @@ int LoadProfile(const char* name, HWND dialog) {
     if (!name || std::strlen(name) >= sizeof(safeName) ||
         !ProfileFileStem(safeName, stem, sizeof(stem)))
         return 1;
+    // What the profile in memory learned in the last second goes to its own journal first.
+    FlushProfileJournal();
     if (!ReadEngineRecord(stem, &g_profile, sizeof(g_profile))) return 1;
+    const bool replayed = ReplayProfileJournal(stem, g_profile);
     g_heldEntry.index = -1;  // the lists it was held in are gone
     std::memset(g_settings.profileName, 0, sizeof(g_settings.profileName));
     CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), safeName);
+    if (replayed) SaveProfile();  // folds the journal
     if (g_mainWindow) ReapplyAllWindows();
     if (dialog) ShowLoadedProfileInDialog(dialog, safeName);
     return 0;
@@ -86,7 +98,9 @@ void SaveProfile() {
     CopyTextField(name, sizeof(name), g_settings.profileName);
     char stem[kStemSize];
     if (!ProfileFileStem(name, stem, sizeof(stem))) return;
-    WriteDataFile(stem, -1, &g_profile, sizeof(g_profile));
+    // The journal goes only once the file holds everything it held.
+    if (WriteDataFile(stem, -1, &g_profile, sizeof(g_profile)) == sizeof(g_profile))
+        ProfileFileWritten(stem);
 }
 
 void SaveAll() {
@@ -161,6 +175,7 @@ bool CheckScreenTriggers(bool atStart) {
     // Loaded even when it is the current profile already, so it is applied again.
     char name[kProfileNameSize];
     CopyTextField(name, sizeof(name), g_triggerTable[static_cast<size_t>(index)].name);
+    if (!atStart) SaveBeforeSwitch();  // at start nothing is learned yet
     return LoadProfile(name, g_mainDialog) == 0;
 }
 
@@ -169,6 +184,7 @@ void OnHotKey(WPARAM id) {
     for (int index : HotKeyTargets(g_triggerTable, static_cast<uint32_t>(id))) {
         char name[kProfileNameSize];
         CopyTextField(name, sizeof(name), g_triggerTable[static_cast<size_t>(index)].name);
+        SaveBeforeSwitch();
         LoadProfile(name, g_mainDialog);
     }
 }

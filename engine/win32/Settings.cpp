@@ -3,6 +3,8 @@
 
 #include "engine/Records.h"
 #include "engine/win32/Engine.h"
+#include "engine/win32/ProfileJournalFile.h"
+#include "engine/win32/Profiles.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
@@ -34,6 +36,8 @@ bool LoadStartupProfile() {
     std::snprintf(stem, sizeof(stem), "Profile-%s", name);
     if (!ReadEngineRecord(stem, &g_profile, sizeof(g_profile))) return false;
     CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), name);
+    // What the last run learned after its last save (it was killed, or the power went).
+    if (ReplayProfileJournal(stem, g_profile)) SaveProfile();
     return true;
 }
 
@@ -60,6 +64,11 @@ bool LoadStartupData() {
         BuildDefaultProfile(g_profile, ProductName());
         std::memset(g_settings.profileName, 0, sizeof(g_settings.profileName));
         CopyTextField(g_settings.profileName, sizeof(g_settings.profileName), DefaultProfileName());
+        // A first run that ended before its first save learned into the defaults.
+        char stem[280];
+        std::snprintf(stem, sizeof(stem), "Profile-%s", DefaultProfileName());
+        if (IsSafeProfileName(DefaultProfileName()) && ReplayProfileJournal(stem, g_profile))
+            SaveProfile();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ProfileJournal.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
 #include "framework/win32/Application.h"
@@ -292,6 +293,89 @@ TEST_F(ProfilesTest, KillDuringSaveNeverLeavesADamagedProfile) {
         std::string options;
         ASSERT_TRUE(ReadFileBytes(File("Options.nxp"), &options)) << "round " << round;
         EXPECT_EQ(options.size(), sizeof(SettingsRecord)) << "round " << round;
+    }
+}
+
+// A place learned a few seconds before the program is killed (no save since its start) is where
+// the window opens after the next start.
+TEST_F(ProfilesTest, KilledSecondsAfterAMoveTheProgramKeepsThePlaceItLearned) {
+    WriteOptions("Default");
+    auto profile = NewProfile();
+    AddRememberingTemplate(*profile, "PwJournalClass", 0, 0, 0, 0);
+    WriteProfile("Default", *profile);
+    const std::string arguments = "class=PwJournalClass title=\"Journal Kept\" x=10 y=20 w=200 h=150";
+    {
+        TestWindowProcess window;
+        ASSERT_TRUE(window.Start(Bits(), arguments));
+        ASSERT_TRUE(program_.Start("-MINIMIZE"));
+        ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+        // As a user moves it, well after the program met it.
+        ASSERT_TRUE(WaitFor([&] { return StoredEntry("Default", "Journal Kept") != nullptr; }));
+        Sleep(2500);
+        SetWindowPos(window.Window(), nullptr, 333, 222, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Sleep(3000);
+        program_.Process().Kill();
+        ASSERT_TRUE(program_.Process().WaitForExit());
+        window.Process().Kill();
+    }
+    auto saved = ReadProfile("Default");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->windowCount, profile->windowCount) << "the program saved before the kill";
+
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+    TestWindowProcess again;
+    ASSERT_TRUE(again.Start(Bits(), arguments));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(again.Window(), 333, 222, 200, 150); }))
+        << "after the kill and a new start: " << Describe(again.Window());
+}
+
+// A journal left by a kill in the middle of an append, or damaged on the disk: the start replays
+// every sound record, loses only the damaged one, folds the journal into the profile file and
+// removes it.
+TEST_F(ProfilesTest, AJournalCutOrDamagedInItsLastRecordLosesThatRecordOnly) {
+    struct Case {
+        const char* name;
+        size_t cutAt;    // bytes of the last record kept
+        size_t flipAt;   // a byte of the last record damaged; past the record: none
+    };
+    const Case cases[] = {{"cut after its first byte", 1, kJournalRecordSize},
+                          {"cut in its entry", 500, kJournalRecordSize},
+                          {"cut before its last byte", kJournalRecordSize - 1, kJournalRecordSize},
+                          {"a byte of its entry damaged", kJournalRecordSize, 700}};
+    for (const Case& c : cases) {
+        WriteOptions("Default");
+        WriteProfile("Default", *NewProfile());
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExA(File("Profile-Default.nxp").c_str(), GetFileExInfoStandard,
+                                         &data));
+        const uint64_t stamp = uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 |
+                               data.ftLastWriteTime.dwLowDateTime;
+        WindowEntry kept = Entry("Journal Sound", 0, AF_MOVE | AF_LAST_POSITION);
+        kept.x = 333;
+        WindowEntry lost = Entry("Journal Damaged", 0, AF_MOVE | AF_LAST_POSITION);
+        lost.x = 444;
+        std::string last = JournalRecordBytes({lost, true});
+        if (c.flipAt < last.size()) last[c.flipAt] = static_cast<char>(last[c.flipAt] ^ 0x40);
+        const std::string journal =
+            JournalHeaderBytes(stamp) + JournalRecordBytes({kept, true}) + last.substr(0, c.cutAt);
+        ASSERT_TRUE(WriteFileBytes(File("Profile-Default.nxj"), journal));
+
+        ASSERT_TRUE(program_.Start("-MINIMIZE")) << c.name;
+        ASSERT_NE(program_.WaitForMainWindow(), nullptr) << c.name;
+        Quit();
+        auto saved = ReadProfile("Default");
+        ASSERT_NE(saved, nullptr) << c.name;
+        int sound = -1, damaged = -1;
+        for (int i = 0; i < ValidCount(saved->windowCount, kMaxWindowEntries); ++i) {
+            if (std::strcmp(saved->windows[i].caption, "Journal Sound") == 0) sound = i;
+            if (std::strcmp(saved->windows[i].caption, "Journal Damaged") == 0) damaged = i;
+        }
+        ASSERT_GE(sound, 0) << c.name << ": the sound record was not replayed";
+        EXPECT_EQ(int{saved->windows[sound].x}, 333) << c.name;
+        EXPECT_LT(damaged, 0) << c.name << ": the damaged record was replayed";
+        EXPECT_FALSE(FileExists(File("Profile-Default.nxj"))) << c.name << ": the journal stayed";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/DisplaySettle.h"
 #include "engine/ProfileTriggers.h"
 #include "framework/win32/Application.h"
 #include "resources/resource.h"
@@ -90,6 +91,128 @@ INSTANTIATE_TEST_SUITE_P(StartLayouts, TwoMonitorsDock, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 1 ? "Undocked" : "Docked");
                          });
+
+// "Laptop" and "Docked" as above. "Laptop" places the test windows; "Docked" remembers them: a
+// window opens where its program puts it and then stands where the user last moved it.
+class TwoMonitorsKeep : public TwoMonitors {
+  protected:
+    static constexpr const char* kClass = "PwKeepClass";
+    void WriteDockProfiles(bool dockedRemembers) {
+        auto laptop = NewProfile();
+        AddPlacingTemplate(*laptop, kClass, 100, 120, 400, 300);
+        laptop->trigger = {0, 0, 1, 1, 0, 0, 1280, 1024};
+        WriteProfile("Laptop", *laptop);
+        auto docked = NewProfile();
+        if (dockedRemembers)
+            AddRememberingTemplate(*docked, kClass, 0, 0, 0, 0);
+        else
+            AddPlacingTemplate(*docked, kClass, 1400, 150, 400, 300);
+        docked->trigger = {0, 0, 1, 1, 0, 0, 2304, 1024};
+        WriteProfile("Docked", *docked);
+        WriteOptions("Docked");
+    }
+    bool OpenWindow(TestWindowProcess& window, const char* title, int x) {
+        return window.Start(Bits(), std::string("class=") + kClass + " title=\"" + title +
+                                        "\" x=" + std::to_string(x) + " y=20 w=200 h=150");
+    }
+    // As a user moves a window: well after the program met or placed it (a move that comes at
+    // once may be the window's own program taking its place back).
+    static void MoveLikeAUser(HWND window, int x, int y) {
+        Sleep(kAfterPlacementMs);
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    static constexpr DWORD kAfterPlacementMs = 2500;
+};
+
+// Docked, two windows are moved onto the second monitor and learned. Undocking loads "Laptop",
+// docking loads "Docked" again: the window open throughout, and the one closed while undocked and
+// opened again, stand where they were moved, though the program never saved "Docked" itself.
+TEST_F(TwoMonitorsKeep, ADockRoundTripKeepsThePlacesLearnedWhileDocked) {
+    ASSERT_TRUE(SetMonitorCount(2));
+    WriteDockProfiles(true);
+    TestWindowProcess open, reopened;
+    ASSERT_TRUE(OpenWindow(open, "Keep Open", 10));
+    ASSERT_TRUE(OpenWindow(reopened, "Keep Reopened", 30));
+    ASSERT_NE(StartProgram("-MINIMIZE"), nullptr);
+    MoveLikeAUser(open.Window(), 1400, 150);
+    MoveLikeAUser(reopened.Window(), 1500, 300);
+    ASSERT_TRUE(WaitFor([&] {
+        return StoredAt("Docked", "Keep Open", 1400, 150) &&
+               StoredAt("Docked", "Keep Reopened", 1500, 300);
+    })) << "the places learned while docked never reached the data folder";
+
+    ASSERT_TRUE(SetMonitorCount(1));
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(open.Window(), 100, 120, 400, 300); }))
+        << "undocked: " << Describe(open.Window()) << "; " << ProgramState();
+    PostMessageA(reopened.Window(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(reopened.Process().WaitForExit());
+
+    ASSERT_TRUE(SetMonitorCount(2));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(open.Window(), 1400, 150, 200, 150); }))
+        << "docked again, the window open throughout: " << Describe(open.Window()) << "; "
+        << ProgramState();
+    TestWindowProcess again;
+    ASSERT_TRUE(OpenWindow(again, "Keep Reopened", 30));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(again.Window(), 1500, 300, 200, 150); }))
+        << "docked again, the window opened again: " << Describe(again.Window());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Docked");
+}
+
+// When a monitor goes, Windows moves its windows onto the one left before the display change
+// is reported. That move is not the user's: the docked place stays what the user made it.
+TEST_F(TwoMonitorsKeep, TheSystemsMovesWhileUndockingAreNotLearned) {
+    ASSERT_TRUE(SetMonitorCount(2));
+    WriteDockProfiles(true);
+    TestWindowProcess window;
+    ASSERT_TRUE(OpenWindow(window, "Keep Docked", 10));
+    ASSERT_NE(StartProgram("-MINIMIZE"), nullptr);
+    MoveLikeAUser(window.Window(), 1400, 150);
+    ASSERT_TRUE(WaitFor([&] { return StoredAt("Docked", "Keep Docked", 1400, 150); }));
+
+    ASSERT_TRUE(SetMonitorCount(1, [&] {
+        SetWindowPos(window.Window(), nullptr, 1080, 150, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }));
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 100, 120, 400, 300); }))
+        << "undocked: " << Describe(window.Window()) << "; " << ProgramState();
+    auto docked = StoredEntry("Docked", "Keep Docked");
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(int{docked->x}, 1400) << "the system's move was learned";
+
+    ASSERT_TRUE(SetMonitorCount(2));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 1400, 150, 200, 150); }))
+        << "docked again: " << Describe(window.Window()) << "; " << ProgramState();
+}
+
+// A monitor that sleeps and wakes within the settle time: no profile is applied, no window moves.
+TEST_F(TwoMonitorsKeep, AMonitorThatBlinksMovesNoWindow) {
+    ASSERT_TRUE(SetMonitorCount(2));
+    // "Docked" places its windows and does not learn: applying it again would move the window
+    // back from where the user put it.
+    WriteDockProfiles(false);
+    TestWindowProcess window;
+    ASSERT_TRUE(OpenWindow(window, "Keep Blink", 10));
+    ASSERT_NE(StartProgram("-MINIMIZE"), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 1400, 150, 400, 300); }))
+        << Describe(window.Window());
+    MoveLikeAUser(window.Window(), 1500, 200);
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 1500, 200, 400, 300); }));
+
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(SetMonitorCount(1));
+    ASSERT_TRUE(SetMonitorCount(2));
+    const DWORD blink = GetTickCount() - start;
+    // The harness switches monitors in well under a second; one that took longer than the settle
+    // time made two changes, not a blink, and this run shows nothing about blinks.
+    if (blink >= kDisplaySettleMs - 200)
+        GTEST_SKIP() << "the monitor came back after " << blink << " ms here: not a blink";
+    // Both changes and the settle time after the last are over once this has passed.
+    Sleep(kDisplaySettleMs + 3000);
+    ASSERT_TRUE(Settle(program_.WaitForMainWindow(), 5000)) << ProgramState();
+    EXPECT_TRUE(IsPlaced(window.Window(), 1500, 200, 400, 300))
+        << "after the blink: " << Describe(window.Window());
+    EXPECT_EQ(CurrentProfileAfterQuit(), "Docked");
+}
 
 // A template that puts its windows on the second monitor: undocked, the window lands on the
 // monitor left, size kept, moved no farther than needed; docked again, the next window lands on

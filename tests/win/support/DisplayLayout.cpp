@@ -16,7 +16,7 @@ bool HasDisplayLayouts() {
     return LayoutProgram() != nullptr;
 }
 
-bool SetMonitorCount(int count) {
+bool SetMonitorCount(int count, const std::function<void()>& beforeBroadcast) {
     const char* program = LayoutProgram();
     if (!program) return false;
     // Wine starts a Unix program by its path as it is; it gives no process handle for it, so
@@ -31,6 +31,7 @@ bool SetMonitorCount(int count) {
     if (info.hProcess) CloseHandle(info.hProcess);
     if (info.hThread) CloseHandle(info.hThread);
     if (!WaitFor([&] { return GetSystemMetrics(SM_CMONITORS) == count; })) return false;
+    if (beforeBroadcast) beforeBroadcast();
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     DWORD_PTR result;
     SendMessageTimeoutA(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height),

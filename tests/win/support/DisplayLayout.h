@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace pwtest {
@@ -17,8 +18,10 @@ bool HasDisplayLayouts();
 // it sees that many monitors, and every top-level window is then sent WM_DISPLAYCHANGE, as
 // Windows does. Wine 8 sends none for a change made outside its programs: its desktop thread
 // only reads the new layout (winex11's RandR event handler resizes the desktop window and
-// nothing more), so the test harness stands in for the system here.
-bool SetMonitorCount(int count);
+// nothing more), so the test harness stands in for the system here. beforeBroadcast, when given,
+// runs once the monitors have changed and before the message goes out: what Windows does to the
+// windows then (it moves those of a gone monitor onto the ones left).
+bool SetMonitorCount(int count, const std::function<void()>& beforeBroadcast = nullptr);
 // The monitors' rectangles as the system reports them now.
 std::vector<RECT> MonitorRects();
 // Whether the rectangle lies wholly inside the other.

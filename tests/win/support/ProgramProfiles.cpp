@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/ProfileJournal.h"
 #include "framework/win32/Application.h"
 
 namespace pwtest {
@@ -51,6 +52,12 @@ void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, 
     entry.height = h;
 }
 
+void AddRememberingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
+                            int h) {
+    AddPlacingTemplate(profile, windowClass, x, y, w, h);
+    profile.templates[profile.templateCount - 1].actionFlags |= AF_LAST_POSITION | AF_LAST_SIZE;
+}
+
 std::string Bytes(const void* data, size_t size) {
     return std::string(static_cast<const char*>(data), size);
 }
@@ -73,6 +80,27 @@ std::unique_ptr<ProfileRecord> ProgramProfilesTest::ReadProfile(const char* name
     auto profile = std::make_unique<ProfileRecord>();
     std::memcpy(profile.get(), bytes.data(), sizeof(ProfileRecord));
     return profile;
+}
+
+std::unique_ptr<WindowEntry> ProgramProfilesTest::StoredEntry(const char* profile,
+                                                              const char* caption) const {
+    auto stored = ReadProfile(profile);
+    if (!stored) stored = NewProfile();
+    std::string journal;
+    const std::string file = std::string("Profile-") + profile + ".nxj";
+    if (ReadFileBytes(File(file.c_str()), &journal)) {
+        JournalContents contents = ParseJournal(journal.data(), journal.size());
+        for (const JournalChange& change : contents.changes) ReplayJournalChange(*stored, change);
+    }
+    for (int i = 0; i < ValidCount(stored->windowCount, kMaxWindowEntries); ++i)
+        if (std::strcmp(stored->windows[i].caption, caption) == 0)
+            return std::make_unique<WindowEntry>(stored->windows[i]);
+    return nullptr;
+}
+
+bool ProgramProfilesTest::StoredAt(const char* profile, const char* caption, int x, int y) const {
+    auto entry = StoredEntry(profile, caption);
+    return entry && entry->x == x && entry->y == y;
 }
 
 std::string ProgramProfilesTest::CurrentProfileAfterQuit() {

@@ -22,6 +22,9 @@ WindowEntry Entry(const char* caption, uint32_t window = 0, uint32_t flags = AF_
 // A template that moves and sizes windows of one class to a place of its own.
 void AddPlacingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
                         int h);
+// The same template remembering its windows: each learns its last place and size.
+void AddRememberingTemplate(ProfileRecord& profile, const char* windowClass, int x, int y, int w,
+                            int h);
 std::string Bytes(const void* data, size_t size);
 
 // The real program with profiles of the test's making in its data folder.
@@ -33,6 +36,11 @@ class ProgramProfilesTest : public ::testing::Test {
     void WriteProfile(const char* name, const ProfileRecord& profile);
     // The profile file as the program left it; null when it is missing or not whole.
     std::unique_ptr<ProfileRecord> ReadProfile(const char* name) const;
+    // The Windows list entry of that caption as the data folder holds it now, the profile file
+    // with the journal of what was learned since replayed on it; null when there is none.
+    std::unique_ptr<WindowEntry> StoredEntry(const char* profile, const char* caption) const;
+    // Whether the data folder holds that place for the window of that caption.
+    bool StoredAt(const char* profile, const char* caption, int x, int y) const;
     std::string CurrentProfileAfterQuit();
     void Quit();
     static std::string ProgramCommand(const std::string& arguments);
