@@ -28,6 +28,7 @@
 #include "ui/win32/MessageBoxDialog.h"
 #include "ui/win32/MessagePump.h"
 #include "ui/win32/UIItem.h"
+#include "update/win32/UpdateCheck.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ constexpr uint32_t kMainWindowFlags = 0x10000400;
 constexpr uint16_t kMainListId = 1003;
 // Run's result when the start ends silently: exit code 0 and no shutdown steps.
 constexpr int kEndAtOnce = -1;
+// How long the program's end waits for an update check to give up; its network waits are steps
+// of at most 100 ms, so this is far more than it needs.
+constexpr DWORD kUpdateCheckStopMs = 5000;
+
+// Ends the update check's worker before the process's static objects (the application object,
+// the string table) are destroyed, which the worker uses: on every way out of ProgramEntry.
+struct UpdateCheckEnd {
+    ~UpdateCheckEnd() { StopUpdateCheck(kUpdateCheckStopMs); }
+};
 
 HMODULE g_hookLibrary;
 INT_PTR g_helperStartResult;
@@ -221,6 +231,7 @@ int ProgramEntry(HINSTANCE instance, const char* commandLine, int showCommand) {
         ReportToConsole(textCommand.problem);
         return TX_FAILED;
     }
+    UpdateCheckEnd updateCheckEnd;
     const int init = StartApplication(instance, 0, ProgramStringTable(), false,
                                       kDataFormatVersion, line.c_str(), showCommand);
     if (textCommand.kind != TC_NONE) return FinishTextCommand(init, textCommand);

@@ -71,12 +71,17 @@ TEST(HttpClient, ReadsResponsesAsTheServerSendsThem) {
          false,
          HR_OK,
          "abcdef"},
+#ifndef _WIN32
+        // Under Wine 8 a reset reaches recv as a clean end (seen: the bytes, then 0, with no
+        // error and SO_ERROR 0, where Windows documents WSAECONNRESET), so only this host's
+        // sockets can show it.
         {"no length, cut off by a reset: a shorter text is no version",
          {{"HTTP/1.0 200 OK\r\n\r\n2.5.1", 0}},
          false,
          HR_NOT_RECEIVED,
          nullptr,
          true},
+#endif
         {"no length and no body byte",
          {{"HTTP/1.0 200 OK\r\n\r\n", 0}},
          false,

@@ -34,9 +34,18 @@ using namespace pwtest;
 namespace {
 
 // What the server does with the next requests. kRedirect sends the client to the address given
-// as the body.
-enum ServerMode { kServe, kRedirectToClosedPort, kHangUp, kStall, kWithoutStatusLine, kRedirect };
+// as the body; kGated serves the body once the gate is open.
+enum ServerMode {
+    kServe,
+    kRedirectToClosedPort,
+    kHangUp,
+    kStall,
+    kWithoutStatusLine,
+    kRedirect,
+    kGated
+};
 std::atomic<int> g_mode{kServe};
+std::atomic<bool> g_gateOpen{false};
 std::mutex g_servedLock;
 std::string g_served;
 
@@ -85,6 +94,11 @@ LocalHttpServer& Server() {
                 case kStall:
                     connection.Send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n2.");
                     connection.WaitForClientClose(120000);
+                    break;
+                case kGated:
+                    for (int i = 0; i < 3000 && !g_gateOpen && !connection.Stopping(); ++i)
+                        connection.Pause(10);
+                    connection.Send(VersionAnswer(body));
                     break;
             }
         },
@@ -167,6 +181,8 @@ class ModalDialog {
         }
         thread_.join();
     }
+    // The dialog has ended and its thread with it.
+    bool Done() const { return done_.load(); }
 
   private:
     std::atomic<DWORD> threadId_{0};
@@ -348,6 +364,114 @@ TEST_F(UpdateCheck, AutomaticCheckReportsANewVersionOnce) {
         EXPECT_FALSE(UpdateCheckRunning()) << lastCheck;
     }
     EXPECT_EQ(Server().Requests().size(), before + 1);
+}
+
+namespace {
+struct TitledWindows {
+    std::string title;
+    int count;
+};
+BOOL CALLBACK CountTitledWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TitledWindows*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) && search->title == title)
+        ++search->count;
+    return TRUE;
+}
+// The update dialogs of this process that are shown.
+int ShownUpdateDialogs() {
+    TitledWindows search = {std::string(g_app.ProductName()) + " Update Check", 0};
+    EnumWindows(CountTitledWindow, reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+}  // namespace
+
+// "Check now!" while the automatic check's dialog is open: that dialog comes to the front, and
+// neither a second dialog nor a second check starts.
+TEST_F(UpdateCheck, CheckOnDemandWhileTheAutomaticDialogIsOpenShowsThatDialog) {
+    Serve(kServe, "2.5.1");
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+    HWND automatic = UpdateDialog();
+    ASSERT_TRUE(
+        WaitFor([&] { return ItemText(automatic, IDC_UPDATE_STATUS) == "New version available"; }));
+    const size_t requests = Server().Requests().size();
+    {
+        ModalDialog run(OpenUpdateDialogOnDemand);
+        EXPECT_TRUE(WaitFor([&] { return run.Done(); }));
+    }
+    EXPECT_EQ(UpdateDialog(), automatic);
+    EXPECT_EQ(ShownUpdateDialogs(), 1);
+    EXPECT_EQ(ItemText(automatic, IDC_UPDATE_STATUS), "New version available");
+    EXPECT_EQ(Server().Requests().size(), requests);
+    // Closing it ends the one check.
+    PostMessageA(automatic, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    EXPECT_EQ(UpdateDialog(), nullptr);
+    EXPECT_FALSE(IsWindow(automatic));
+}
+
+// "Check now!" while an automatic check is still downloading: the dialog shows that check's
+// result; the check is neither cancelled nor made twice.
+TEST_F(UpdateCheck, CheckOnDemandWhileAnAutomaticCheckRunsShowsItsResult) {
+    g_gateOpen = false;
+    Serve(kGated, "2.5.1");
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    const size_t requests = Server().Requests().size();
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() == requests + 1; }));
+    ModalDialog run(OpenUpdateDialogOnDemand);
+    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+    HWND dialog = UpdateDialog();
+    EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, IDC_UPDATE_STATUS) == "Checking..."; }));
+    g_gateOpen = true;
+    EXPECT_TRUE(WaitFor([&] {
+        return ItemText(dialog, IDC_UPDATE_STATUS) == "New version available";
+    })) << ItemText(dialog, IDC_UPDATE_STATUS);
+    EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), "2.5.1");
+    EXPECT_TRUE(WaitFor([] { return !UpdateCheckRunning(); }));
+    EXPECT_EQ(Server().Requests().size(), requests + 1);
+    EXPECT_EQ(UpdateDialog(), dialog);
+    EXPECT_EQ(ShownUpdateDialogs(), 1);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return run.Done(); }));
+    g_gateOpen = false;
+}
+
+// The program's end stops the worker before the static objects it uses go: a download is
+// cancelled, and the dialog an automatic check opened is closed without waiting for the user.
+// After the stop no check starts. (Each test runs in a process of its own.)
+TEST_F(UpdateCheck, StopEndsTheWorkerAndTheDialogItOpened) {
+    Serve(kServe, "2.5.1");
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([] { return UpdateDialog() != nullptr; }));
+    HWND automatic = UpdateDialog();
+    ASSERT_TRUE(UpdateCheckRunning());
+    EXPECT_TRUE(StopUpdateCheck(20000));
+    EXPECT_FALSE(UpdateCheckRunning());
+    EXPECT_FALSE(IsWindow(automatic));
+    EXPECT_EQ(UpdateDialog(), nullptr);
+    EXPECT_EQ(StartUpdateCheck(), 3);
+    EXPECT_FALSE(UpdateCheckRunning());
+}
+
+TEST_F(UpdateCheck, StopCancelsARunningDownload) {
+    Serve(kStall);
+    ASSERT_TRUE(WriteRecord(RecordPath(), "", 1000));
+    const size_t requests = Server().Requests().size();
+    AutoUpdateCheck();
+    ASSERT_TRUE(WaitFor([&] { return Server().Requests().size() > requests; }));
+    ASSERT_TRUE(UpdateCheckRunning());
+    EXPECT_TRUE(StopUpdateCheck(20000));
+    EXPECT_FALSE(UpdateCheckRunning());
+    UpdateCheckRecord record;
+    ASSERT_TRUE(ReadRecord(&record));
+    EXPECT_EQ(record.lastCheck, 1000);
 }
 
 TEST_F(UpdateCheck, FailedAutomaticCheckShowsNothingAndStoresNothing) {
@@ -616,8 +740,8 @@ namespace {
 // Whether a process now holds Wine's lock on importing the system's root certificates into the
 // registry, which every process takes the first time it opens the machine's root store.
 std::string RootImportLock() {
-    HANDLE lock = OpenSemaphoreA(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE,
-                                 "crypt32_root_semaphore");
+    HANDLE lock =
+        OpenSemaphoreA(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, "crypt32_root_semaphore");
     if (!lock) return "none";
     const bool free = WaitForSingleObject(lock, 0) == WAIT_OBJECT_0;
     if (free) ReleaseSemaphore(lock, 1, nullptr);

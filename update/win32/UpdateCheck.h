@@ -5,8 +5,14 @@
 
 #include "update/VersionCheck.h"
 
-// 0 when the worker thread was started, 3 when it could not be.
+// 0 when the worker thread was started, or when a check already runs: there is one check at a
+// time, and the running one reports to the update dialog that asked. 3 when no thread could be
+// started. Never waits for a worker.
 int StartUpdateCheck();
+// For the program's end, before static objects are destroyed: cancels a running check, closes the
+// dialog that the worker opened and waits at most the given time for the worker to end. No check
+// starts afterwards. False when the worker was still running when the time was up.
+bool StopUpdateCheck(DWORD milliseconds);
 // At the end of a successful start: checks when automatic checks are on and a day has passed.
 void AutoUpdateCheck();
 // The worker thread's body.
