@@ -56,10 +56,7 @@ CApplication::~CApplication() {
     else
         ReleaseWindows();
     if (!secondInstance_ && dataFolderKnown_) SaveFrameworkState();  // step 3
-    // Nothing of this run writes data any more: a start that waits for this instance (the
-    // restart below among them) may take the claim.
-    instanceClaim_.Close();
-    if (endOtherInstances_ && controlMessage_)  // step 4
+    if (endOtherInstances_ && controlMessage_)                       // step 4
         PostMessageA(HWND_BROADCAST, controlMessage_, FM_RESTART, productTag_);
     if (restartMode_ != 0 && programFilePath_[0]) {  // step 5
         const char* verb = (restartMode_ == 2 && systemVersionCode_ >= 600) ? "runas" : nullptr;

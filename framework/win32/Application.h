@@ -202,7 +202,9 @@ class CApplication {
     // Set once the data folder is known; before that nothing may be saved, since the files
     // would land in the root of the current drive.
     uint8_t dataFolderKnown_ = 0;
-    // Held for the process's life by the start that runs the program (SL_INSTANCE).
+    // Held by the start that runs the program (SL_INSTANCE) until the application object goes,
+    // after its last write: a start that waits for it, the restart among them, never finds the
+    // data folder still in use.
     CNamedLock instanceClaim_;
     uint32_t handOverId_ = 0;
     char handOverLine_[kCommandLineSize] = {};

@@ -10,12 +10,22 @@
 #include "engine/Records.h"
 #include "engine/win32/ProfileTextFiles.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/DataFiles.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
 
 using namespace pwtest;
 
 namespace {
+
+// The handle that keeps a profile from being read; the write lets go of it just before the
+// replacement, as a scanner that had the file open would.
+HANDLE g_held = INVALID_HANDLE_VALUE;
+bool LetGoBeforeTheReplacement(const char*, const char*) {
+    if (g_held != INVALID_HANDLE_VALUE) CloseHandle(g_held);
+    g_held = INVALID_HANDLE_VALUE;
+    return true;
+}
 
 // The Western code page: its Euro sign and accented letters are kept, a CJK character is not.
 class ProfileTextFilesTest : public ::testing::Test {
@@ -80,16 +90,19 @@ TEST_F(ProfileTextFilesTest, AnImportIntoAProfileThatCannotBeReadFailsAndKeepsIt
     const std::string rules = folder_.File("rules.ini");
     ASSERT_TRUE(WriteFileBytes(rules, "[template]\nclass = PwAdded\n"));
 
-    // Another process holds the file open without letting it be read, though it may be
-    // replaced: the read fails where the write would succeed.
-    HANDLE held = CreateFileA(profile.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // Another process holds the file open without letting it be read, and lets go before a
+    // write would replace it: the read fails where the write would succeed.
+    g_held = CreateFileA(profile.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(g_held, INVALID_HANDLE_VALUE);
+    SetReplaceWriteHook(LetGoBeforeTheReplacement);
     std::string message;
     const int result = ImportIntoProfileFile(rules.c_str(), "Unreadable", nullptr, &message);
-    CloseHandle(held);
+    SetReplaceWriteHook(nullptr);
+    LetGoBeforeTheReplacement(nullptr, nullptr);
     EXPECT_EQ(result, TX_FAILED);
-    EXPECT_NE(message.find("Unreadable"), std::string::npos) << message;
+    EXPECT_NE(message.find("The profile \"Unreadable\" could not be read."), std::string::npos)
+        << message;
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(profile, &bytes));
     EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(kept.get()), sizeof(ProfileRecord)))
