@@ -26,9 +26,9 @@ enum FrameworkMessage : UINT {
     FM_MODAL_DEPTH = 33793,      // wParam the new modal depth
     FM_QUIT = 33795,             // end the program
     FM_RESTART = 33796,          // control message wParam: restart too
-    // Control message wParam, sent to the running instance's phantom window only: carry out the
-    // hand-over whose command line waits in "(NRX)Cmd{lParam}.nxp" (lParam the sender's id).
-    // The answer is 1 when it was carried out.
+    // Control message wParam only, never a message of its own: sent to the running instance's
+    // phantom window alone, it says: carry out the hand-over whose command line waits in
+    // "(NRX)Cmd{lParam}.nxp" (lParam the sender's id). The answer is 1 when it was carried out.
     FM_HAND_OVER = 33797,
 };
 
