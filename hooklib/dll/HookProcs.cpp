@@ -27,9 +27,16 @@ bool LookUpMainWindow(int code) {
     return g_mainWindow != nullptr;
 }
 
-// Window handles are 32 bits wide across processes, so a 64-bit process posts the same values.
-void Post(UINT message, HWND window, WPARAM wParam, LPARAM lParam) {
-    if (window) PostMessageA(window, message, wParam, lParam);
+// Posts to the program's main window. Window handles are 32 bits wide across processes, so a
+// 64-bit process posts the same values. A post that fails because the main window is gone (the
+// program ended abruptly and was started again while this library stayed loaded here) looks the
+// main window up once more: otherwise this process's windows would never be reported again.
+bool PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_mainWindow && PostMessageA(g_mainWindow, message, wParam, lParam)) return true;
+    HWND found = FindMainWindow();
+    if (!found || found == g_mainWindow) return false;
+    g_mainWindow = found;
+    return PostMessageA(found, message, wParam, lParam) != FALSE;
 }
 
 // The last move report this process posted: the window's handle in the low half, the tick count
@@ -51,12 +58,16 @@ void ReportMove(HWND window) {
     if (static_cast<uint32_t>(last) == handle &&
         now - static_cast<DWORD>(last >> 32) < PW_MOVE_QUIET_MS)
         return;
-    if (GetPropA(window, PW_MOVE_REPORT_PROP) == g_mainWindow) return;
+    // A mark whose main window is gone was left by a run that ended before it handled the
+    // report: it waits for nothing.
+    if (GetPropA(window, PW_MOVE_REPORT_PROP) == g_mainWindow && IsWindow(g_mainWindow)) return;
     SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
-    if (!PostMessageA(g_mainWindow, HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0)) {
+    const HWND before = g_mainWindow;
+    if (!PostToMain(HM_WINDOWPOSCHANGED, reinterpret_cast<WPARAM>(window), 0)) {
         RemovePropA(window, PW_MOVE_REPORT_PROP);
         return;
     }
+    if (g_mainWindow != before) SetPropA(window, PW_MOVE_REPORT_PROP, g_mainWindow);
     g_lastMoveReport.store(static_cast<uint64_t>(now) << 32 | handle, std::memory_order_relaxed);
 }
 
@@ -73,11 +84,10 @@ LRESULT CALLBACK PwShellProc(int code, WPARAM wParam, LPARAM lParam) {
         HWND window = reinterpret_cast<HWND>(wParam);
         if (code == HSHELL_WINDOWCREATED && window != g_lastCreated) {
             g_lastCreated = window;
-            if (!IsWindow(g_mainWindow)) g_mainWindow = FindMainWindow();
-            Post(HM_WINDOWCREATED, g_mainWindow, wParam, 0);
+            PostToMain(HM_WINDOWCREATED, wParam, 0);
         } else if (code == HSHELL_WINDOWDESTROYED && window != g_lastDestroyed) {
             g_lastDestroyed = window;
-            Post(HM_WINDOWDESTROYED, g_mainWindow, wParam, 0);
+            PostToMain(HM_WINDOWDESTROYED, wParam, 0);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -88,7 +98,7 @@ LRESULT CALLBACK PwCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
         const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
         WPARAM window = reinterpret_cast<WPARAM>(call->hwnd);
         if (call->message == WM_CLOSE)
-            Post(HM_WINDOWCLOSING, g_mainWindow, window, 0);
+            PostToMain(HM_WINDOWCLOSING, window, 0);
         else if (call->message == WM_WINDOWPOSCHANGED)
             ReportMove(call->hwnd);
         else if (call->message == WM_NCDESTROY &&
@@ -104,9 +114,9 @@ LRESULT CALLBACK PwCallWndProcRet(int code, WPARAM wParam, LPARAM lParam) {
         LPARAM window = reinterpret_cast<LPARAM>(call->hwnd);
         if (call->message == WM_WINDOWPOSCHANGED) {
             const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
-            if (pos && (pos->flags & SWP_SHOWWINDOW)) Post(HM_WINDOWSHOWN, g_mainWindow, 0, window);
+            if (pos && (pos->flags & SWP_SHOWWINDOW)) PostToMain(HM_WINDOWSHOWN, 0, window);
         } else if (call->message == WM_NCDESTROY) {
-            Post(HM_WINDOWSHOWN, g_mainWindow, WM_NCDESTROY, window);
+            PostToMain(HM_WINDOWSHOWN, WM_NCDESTROY, window);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -131,8 +141,7 @@ LRESULT CALLBACK PwMouseProc(int code, WPARAM wParam, LPARAM lParam) {
             case WM_NCRBUTTONUP:
                 if (mouse->wHitTestCode == HTMINBUTTON && mouse->hwnd == g_pendingRightClick) {
                     g_pendingRightClick = nullptr;
-                    Post(HM_MINBUTTONRCLICK, g_mainWindow, 0,
-                         reinterpret_cast<LPARAM>(mouse->hwnd));
+                    PostToMain(HM_MINBUTTONRCLICK, 0, reinterpret_cast<LPARAM>(mouse->hwnd));
                     return 1;
                 }
                 g_pendingRightClick = nullptr;

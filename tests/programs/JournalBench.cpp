@@ -78,7 +78,11 @@ class Bench {
     }
     // Starts the program, and the window once; waits until the window stands at its place.
     bool StartProgram(int x, int y) {
-        if (!program_.Start("-MINIMIZE") || !program_.WaitForMainWindow()) return false;
+        if (!program_.Start("-MINIMIZE")) return false;
+        // The start is over, its profile applied to the open windows, once a sent message is
+        // answered by the loop.
+        HWND main = program_.WaitForMainWindow();
+        if (!main || !Settle(main, 60000)) return false;
         if (!window_.Window() &&
             !window_.Start(Bits(), std::string("class=") + kClass + " title=\"" + kCaption +
                                        "\" x=10 y=20 w=200 h=150"))
@@ -130,7 +134,7 @@ class Bench {
 
 void MeasureBytes(int moves, int pace) {
     Bench bench;
-    if (!bench.Prepare() || !bench.StartProgram(100, 120)) {
+    if (!bench.Prepare() || !bench.StartProgram(10, 20)) {
         std::printf("bytes: the program or its window did not start\n");
         return;
     }
@@ -166,11 +170,11 @@ void MeasureBytes(int moves, int pace) {
 void MeasureKills(int rounds) {
     const int delays[] = {100, 300, 600, 900, 1200, 1500, 2000, 3000};
     Bench bench;
-    if (!bench.Prepare() || !bench.StartProgram(100, 120)) {
+    if (!bench.Prepare() || !bench.StartProgram(10, 20)) {
         std::printf("kill: the program or its window did not start\n");
         return;
     }
-    int x = 100, y = 120, place = 0;
+    int x = 10, y = 20, place = 0;
     int firstAlwaysKept = -1;
     std::printf("%22s %8s\n", "kill after the move", "kept");
     for (int delay : delays) {

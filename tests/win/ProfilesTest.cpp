@@ -303,7 +303,8 @@ TEST_F(ProfilesTest, KilledSecondsAfterAMoveTheProgramKeepsThePlaceItLearned) {
     auto profile = NewProfile();
     AddRememberingTemplate(*profile, "PwJournalClass", 0, 0, 0, 0);
     WriteProfile("Default", *profile);
-    const std::string arguments = "class=PwJournalClass title=\"Journal Kept\" x=10 y=20 w=200 h=150";
+    const std::string arguments =
+        "class=PwJournalClass title=\"Journal Kept\" x=10 y=20 w=200 h=150";
     {
         TestWindowProcess window;
         ASSERT_TRUE(window.Start(Bits(), arguments));
@@ -331,14 +332,45 @@ TEST_F(ProfilesTest, KilledSecondsAfterAMoveTheProgramKeepsThePlaceItLearned) {
         << "after the kill and a new start: " << Describe(again.Window());
 }
 
+// The program is killed at once after a move, before it read the report (the hooks stay loaded in
+// the window's process, their move mark left on the window), and started again: the window, open
+// throughout, is still reported and its next move is learned.
+TEST_F(ProfilesTest, AfterAKillTheNextStartLearnsTheMovesOfAWindowOpenThroughout) {
+    WriteOptions("Default");
+    auto profile = NewProfile();
+    AddRememberingTemplate(*profile, "PwJournalClass", 0, 0, 0, 0);
+    WriteProfile("Default", *profile);
+    TestWindowProcess window;
+    ASSERT_TRUE(
+        window.Start(Bits(), "class=PwJournalClass title=\"Journal Open\" x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    ASSERT_NE(program_.WaitForMainWindow(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return StoredEntry("Default", "Journal Open") != nullptr; }));
+    Sleep(2500);  // as a user moves it, well after the program met it
+    SetWindowPos(window.Window(), nullptr, 250, 60, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    program_.Process().Kill();
+    ASSERT_TRUE(program_.Process().WaitForExit());
+
+    ASSERT_TRUE(program_.Start("-MINIMIZE"));
+    HWND main = program_.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Settle(main, 20000));  // the start, with its look at the open windows, is over
+    Sleep(2500);
+    SetWindowPos(window.Window(), nullptr, 345, 123, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitFor([&] { return StoredAt("Default", "Journal Open", 345, 123); }))
+        << "the move after the new start was not learned; " << Describe(window.Window());
+}
+
 // A journal left by a kill in the middle of an append, or damaged on the disk: the start replays
 // every sound record, loses only the damaged one, folds the journal into the profile file and
 // removes it.
 TEST_F(ProfilesTest, AJournalCutOrDamagedInItsLastRecordLosesThatRecordOnly) {
     struct Case {
         const char* name;
-        size_t cutAt;    // bytes of the last record kept
-        size_t flipAt;   // a byte of the last record damaged; past the record: none
+        size_t cutAt;   // bytes of the last record kept
+        size_t flipAt;  // a byte of the last record damaged; past the record: none
     };
     const Case cases[] = {{"cut after its first byte", 1, kJournalRecordSize},
                           {"cut in its entry", 500, kJournalRecordSize},
