@@ -90,26 +90,69 @@ ApplyPlan PlanApply(const WindowEntry& entry, bool fromTemplate, uint32_t mark, 
     return plan;
 }
 
+PwRect PlacementTarget(const WindowEntry& entry, uint32_t positionFlags, const PwRect& normal) {
+    const bool move = !(positionFlags & kSwpNoMove), size = !(positionFlags & kSwpNoSize);
+    const int64_t left = move ? entry.x : normal.left;
+    const int64_t top = move ? entry.y : normal.top;
+    const int64_t width = size ? entry.width : int64_t(normal.right) - normal.left;
+    const int64_t height = size ? entry.height : int64_t(normal.bottom) - normal.top;
+    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + width),
+            SaturateToInt(top + height)};
+}
+
+WatchStep NextWatchStep(PlacementWatch& watch, const PlacementLook& look) {
+    if (look.userMoving) return WatchStep::UserMoved;
+    if (!watch.settled) {
+        // Until the placement has taken effect, the window's rectangle and state are the ones it
+        // had before: nothing to judge yet. A program that moved its window before the placement
+        // took effect is judged at once; the placement asked again lands after both.
+        if (!look.atPlace && !look.moved)
+            return look.elapsedMs - watch.lastPlaced >= kPlacementTakesMs ? WatchStep::Done
+                                                                          : WatchStep::Wait;
+        watch.settled = true;
+        if (watch.repeats == 0) watch.settledAt = look.elapsedMs;
+    }
+    if (look.stateChanged) return WatchStep::UserMoved;
+    if (look.elapsedMs - watch.settledAt >= kPlacementWatchMs) return WatchStep::Done;
+    if (look.atPlace) return WatchStep::Wait;
+    if (watch.repeats >= kMaxPlacementRepeats) return WatchStep::GaveUp;
+    ++watch.repeats;
+    watch.settled = false;
+    watch.lastPlaced = look.elapsedMs;
+    return WatchStep::PlaceAgain;
+}
+
 bool RecordState(WindowEntry& entry, bool recordState, const WindowFacts& window) {
     if (recordState) {
         entry.lastState = STATE_NORMAL;
         if (window.zoomed) entry.lastState = STATE_MAXIMIZED;
         if (window.iconic) entry.lastState = STATE_MINIMIZED;
     }
+    // A recorded state that the window has now: a normal window gives its rectangle, a minimized
+    // or maximized one the rectangle it returns to.
+    const bool restored = !window.zoomed && !window.iconic;
+    const bool normal = !restored && window.normalKnown;
+    bool place = false;
+    if (entry.lastState == STATE_NORMAL) place = restored;
+    if (entry.lastState == STATE_MAXIMIZED || entry.lastState == STATE_MINIMIZED) place = normal;
+    const int64_t left = normal ? window.normalLeft : window.left;
+    const int64_t top = normal ? window.normalTop : window.top;
+    const int64_t right = normal ? window.normalRight : window.right;
+    const int64_t bottom = normal ? window.normalBottom : window.bottom;
     // 64-bit arithmetic: a damaged or extreme rectangle must not overflow.
     int64_t screenRight = int64_t{window.screenX} + window.screenWidth;
     int64_t screenBottom = int64_t{window.screenY} + window.screenHeight;
-    bool onScreen = window.left < screenRight && window.right > window.screenX &&
-                    window.top < screenBottom && window.bottom > window.screenY;
+    bool onScreen = left < screenRight && right > window.screenX && top < screenBottom &&
+                    bottom > window.screenY;
     if (!onScreen) return false;
-    if (entry.lastState == STATE_NORMAL) {
+    if (place) {
         if (entry.actionFlags & AF_LAST_POSITION) {
-            entry.x = window.left;
-            entry.y = window.top;
+            entry.x = static_cast<int32_t>(left);
+            entry.y = static_cast<int32_t>(top);
         }
         if (entry.actionFlags & AF_LAST_SIZE) {
-            entry.width = window.right - window.left;
-            entry.height = window.bottom - window.top;
+            entry.width = SaturateToInt(right - left);
+            entry.height = SaturateToInt(bottom - top);
         }
     }
     return (entry.actionFlags & AF_VIEW_MODE) != 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/WindowEntry.h"
+#include "framework/Monitors.h"
 
 enum class Placement { None, RestoreAndPlace, Maximize, Minimize };
 
@@ -32,16 +33,67 @@ struct ApplyPlan {
 
 ApplyPlan PlanApply(const WindowEntry& entry, bool fromTemplate, uint32_t mark, bool explorer);
 
+// Where a restore-and-place puts the window before the reachability check: the entry's place
+// where the move applies and its size where the size applies (positionFlags without kSwpNoMove,
+// kSwpNoSize), the window's normal (restored) rectangle for what they leave out. The normal
+// rectangle is the one that counts whatever state the window is in when it is placed: the
+// minimized or maximized rectangle is gone once the window is restored. Any int32 in the entry
+// is safe: the sums are taken in 64 bits and held to the int range.
+PwRect PlacementTarget(const WindowEntry& entry, uint32_t positionFlags, const PwRect& normal);
+
+// A program that restores its own saved place a moment after its window was shown would undo the
+// placement. For a while after a window was placed it is watched: when its own program moves or
+// sizes it (not the user: no move/size loop, no change of its show state), it is placed again,
+// at most kMaxPlacementRepeats times, so a program that fights back never starts a tug of war.
+constexpr uint32_t kPlacementWatchMs = 1200;  // from the moment the place took effect
+constexpr uint32_t kPlacementTakesMs = 1000;  // longest wait for a placement to take effect
+constexpr int kMaxPlacementRepeats = 3;
+
+struct PlacementWatch {
+    bool settled;         // the window stood at its place since the last placement
+    int repeats;          // placements made again
+    uint32_t settledAt;   // ms since the watch began, when the place first took effect
+    uint32_t lastPlaced;  // ms since the watch began, of the last placement
+};
+
+// One look at the watched window, elapsedMs after the watch began.
+struct PlacementLook {
+    uint32_t elapsedMs;
+    bool atPlace;  // its rectangle is the place it was given
+    // Its rectangle is no longer the one it had when the last placement was asked for: that
+    // placement, or a move of its program, has taken effect since.
+    bool moved;
+    bool userMoving;    // the user moves or sizes it (a move/size loop), or did since the last look
+    bool stateChanged;  // minimized, maximized or hidden since it was placed
+};
+
+enum class WatchStep {
+    Wait,        // look again
+    PlaceAgain,  // its own program moved it: give it its place again
+    UserMoved,   // the user moved it or changed its state: leave it, the move is the user's
+    GaveUp,      // its program moved it more often than the bound: leave it where it is
+    Done,        // the time is over (or the place never took effect)
+};
+
+WatchStep NextWatchStep(PlacementWatch& watch, const PlacementLook& look);
+
 // The window as the recording sees it, in screen coordinates.
 struct WindowFacts {
     bool zoomed;
     bool iconic;
     int32_t left, top, right, bottom;                     // window rectangle
     int32_t screenX, screenY, screenWidth, screenHeight;  // virtual screen
+    // The normal (restored) rectangle, which a minimized or maximized window returns to, when the
+    // system tells it.
+    bool normalKnown;
+    int32_t normalLeft, normalTop, normalRight, normalBottom;
 };
-// Records state, position and size into the entry by its "Last" flags. The result tells whether
-// the Explorer view is to be read as well: the window lies on the virtual screen and the entry
-// has AF_VIEW_MODE (whether the window is an Explorer window is the caller's test).
+// Records state, position and size into the entry by its "Last" flags. A minimized or maximized
+// window records its normal rectangle, never the minimized or maximized one; when its normal
+// rectangle is not known, the entry keeps the place it has. The result tells whether the Explorer
+// view is to be read as well: the window's rectangle (the normal one where known) lies on the
+// virtual screen and the entry has AF_VIEW_MODE (whether the window is an Explorer window is the
+// caller's test).
 bool RecordState(WindowEntry& entry, bool recordState, const WindowFacts& window);
 
 enum class DelayStep { Wait, PostReplay, End };

@@ -56,22 +56,32 @@ PwRect ScaleBetweenMonitors(const PwRect& r, const PwRect& oldM, const PwRect& n
     return {left, top, left + width, top + height};
 }
 
-static int Overlap(int low1, int high1, int low2, int high2) {
-    int low = low1 > low2 ? low1 : low2;
-    int high = high1 < high2 ? high1 : high2;
+// Rectangles come from stored entries, and a profile text may hold any int32: every sum and
+// difference of two coordinates is taken in 64 bits.
+static int64_t Overlap(int64_t low1, int64_t high1, int64_t low2, int64_t high2) {
+    int64_t low = low1 > low2 ? low1 : low2;
+    int64_t high = high1 < high2 ? high1 : high2;
     return high > low ? high - low : 0;
 }
 
+static int64_t Width64(const PwRect& r) {
+    return int64_t(r.right) - r.left;
+}
+
+static int64_t Height64(const PwRect& r) {
+    return int64_t(r.bottom) - r.top;
+}
+
 static bool IsReachable(const PwRect& target, const PwRect* areas, int count, int caption) {
-    const int width = target.Width();
-    int wanted = width / 4;
-    if (wanted < 2 * caption) wanted = 2 * caption;
+    const int64_t width = Width64(target);
+    int64_t wanted = width / 4;
+    if (wanted < 2 * int64_t(caption)) wanted = 2 * int64_t(caption);
     if (wanted > width) wanted = width;
-    const int rows = (caption + 1) / 2;
+    const int64_t rows = (int64_t(caption) + 1) / 2;
     int64_t shown = 0;
     for (int i = 0; i < count; ++i) {
         const PwRect& a = areas[i];
-        if (Overlap(target.top, target.top + caption, a.top, a.bottom) < rows) continue;
+        if (Overlap(target.top, int64_t(target.top) + caption, a.top, a.bottom) < rows) continue;
         shown += Overlap(target.left, target.right, a.left, a.right);
     }
     return shown >= wanted;
@@ -88,7 +98,7 @@ static int NearestArea(const PwRect& target, const PwRect* areas, int count) {
     int64_t bestOverlap = 0;
     for (int i = 0; i < count; ++i) {
         const PwRect& a = areas[i];
-        int64_t overlap = int64_t(Overlap(target.left, target.right, a.left, a.right)) *
+        int64_t overlap = Overlap(target.left, target.right, a.left, a.right) *
                           Overlap(target.top, target.bottom, a.top, a.bottom);
         if (overlap > bestOverlap) {
             bestOverlap = overlap;
@@ -96,13 +106,16 @@ static int NearestArea(const PwRect& target, const PwRect* areas, int count) {
         }
     }
     if (bestOverlap > 0) return best;
-    int64_t bestGap = -1;
+    bool first = true;
+    uint64_t bestGap = 0;
     for (int i = 0; i < count; ++i) {
         const PwRect& a = areas[i];
         int64_t dx = Gap(target.left, target.right, a.left, a.right);
         int64_t dy = Gap(target.top, target.bottom, a.top, a.bottom);
-        int64_t gap = dx * dx + dy * dy;
-        if (bestGap < 0 || gap < bestGap) {
+        // Each gap is below 2^32, so each square is below 2^64: compare in unsigned.
+        uint64_t gap = uint64_t(dx) * uint64_t(dx) + uint64_t(dy) * uint64_t(dy);
+        if (first || gap < bestGap) {
+            first = false;
             bestGap = gap;
             best = i;
         }
@@ -111,12 +124,24 @@ static int NearestArea(const PwRect& target, const PwRect* areas, int count) {
 }
 
 PwRect ReachablePlace(const PwRect& target, const PwRect* areas, int count, int captionHeight) {
-    if (count <= 0 || target.Width() <= 0 || target.Height() <= 0) return target;
+    if (count <= 0 || Width64(target) <= 0 || Height64(target) <= 0) return target;
     if (IsReachable(target, areas, count, captionHeight < 1 ? 1 : captionHeight)) return target;
     const PwRect& area = areas[NearestArea(target, areas, count)];
-    const int width = target.Width() < area.Width() ? target.Width() : area.Width();
-    const int height = target.Height() < area.Height() ? target.Height() : area.Height();
+    // The work area's own width and height fit an int; the smaller of the two sizes does too.
+    const int width = int(Width64(target) < Width64(area) ? Width64(target) : Width64(area));
+    const int height = int(Height64(target) < Height64(area) ? Height64(target) : Height64(area));
     const int left = Clamp(target.left, area.left, area.right - width);
     const int top = Clamp(target.top, area.top, area.bottom - height);
     return {left, top, left + width, top + height};
+}
+
+PwRect WorkspaceToScreen(const PwRect& rect, const PwRect& monitor, const PwRect& workArea) {
+    const int64_t dx = int64_t(workArea.left) - monitor.left;
+    const int64_t dy = int64_t(workArea.top) - monitor.top;
+    return {SaturateToInt(rect.left + dx), SaturateToInt(rect.top + dy),
+            SaturateToInt(rect.right + dx), SaturateToInt(rect.bottom + dy)};
+}
+
+int SaturateToInt(int64_t value) {
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int(value);
 }

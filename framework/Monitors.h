@@ -1,5 +1,6 @@
 // Monitor arithmetic: which monitor a point belongs to, and where a window is centred.
 #pragma once
+#include <cstdint>
 
 struct PwRect {
     int left, top, right, bottom;
@@ -35,3 +36,12 @@ PwRect ScaleBetweenMonitors(const PwRect& rect, const PwRect& oldMonitor, const 
 // shrunk to the work area where it does not, moved no farther than needed. No work areas, or an
 // empty target: unchanged.
 PwRect ReachablePlace(const PwRect& target, const PwRect* workAreas, int count, int captionHeight);
+
+// A window's normal (restored) rectangle as the system keeps it for a top-level window that is no
+// tool window: in workspace coordinates, whose origin is the top-left corner of the work area of
+// the window's monitor. Moved into screen coordinates by that work area's offset within its
+// monitor (a taskbar at the left or top edge); saturated at the int range.
+PwRect WorkspaceToScreen(const PwRect& rect, const PwRect& monitor, const PwRect& workArea);
+
+// The value held to the int range.
+int SaturateToInt(int64_t value);

@@ -8,7 +8,9 @@
 #include "engine/Match.h"
 #include "engine/Records.h"
 #include "engine/win32/Engine.h"
+#include "engine/win32/HeldWindows.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/Placement.h"
 #include "engine/win32/ProfileJournalFile.h"
 #include "engine/win32/WindowRules.h"
 #include "hooklib/HookMessages.h"
@@ -16,6 +18,7 @@
 #include "hooklib/win32/Hooks.h"
 
 bool g_refreshSwitch = true;
+BOOL(WINAPI* g_heldWindowVisible)(HWND) = IsWindowVisible;
 
 namespace {
 
@@ -75,15 +78,18 @@ bool Expired(const HiddenWindow& held, DWORD now) {
     return now - held.reportedAt >= kHiddenWaitMs;
 }
 
+// Each held window is judged from one look at its visibility: a window shown between two looks
+// would be dropped as shown by the second and never matched, and its later show reports would
+// find it no longer held.
 void CALLBACK PollHiddenWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
     DWORD now = GetTickCount();
     HWND shown[kMaxHiddenWindows];
     int shownCount = 0;
     for (int i = g_hiddenCount - 1; i >= 0; --i) {
         HWND window = g_hidden[i].window;
-        if (IsWindow(window) && IsWindowVisible(window)) shown[shownCount++] = window;
-        if (!IsWindow(window) || IsWindowVisible(window) || Expired(g_hidden[i], now))
-            DropHeldWindow(i);
+        const bool visible = g_heldWindowVisible(window) != FALSE;
+        if (visible) shown[shownCount++] = window;
+        if (visible || Expired(g_hidden[i], now) || !IsWindow(window)) DropHeldWindow(i);
     }
     for (int i = shownCount - 1; i >= 0; --i)
         if (ProfileEnabled()) MatchAndApply(shown[i], 0);
@@ -184,8 +190,10 @@ bool GetProgramPath(HWND window, char* path) {
 
 void RecordWindowState(HWND window, WindowEntry& entry, bool recordState, int explorerHint) {
     RECT rect;
+    PwRect normal = {};
     // A window that is already gone has nothing to record; its entry keeps what it had.
     if (!GetWindowRect(window, &rect)) return;
+    const bool normalKnown = NormalRectOnScreen(window, &normal);
     WindowFacts facts = {IsZoomed(window) != FALSE,
                          IsIconic(window) != FALSE,
                          rect.left,
@@ -195,7 +203,12 @@ void RecordWindowState(HWND window, WindowEntry& entry, bool recordState, int ex
                          GetSystemMetrics(SM_XVIRTUALSCREEN),
                          GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                         GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+                         GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                         normalKnown,
+                         normal.left,
+                         normal.top,
+                         normal.right,
+                         normal.bottom};
     if (!RecordState(entry, recordState, facts)) return;
     bool explorer = explorerHint == 1;
     if (explorerHint == -1) {
@@ -251,7 +264,8 @@ void RememberWindow(HWND window, LPARAM markParam) {
     char caption[kCaptionSize];
     ReadWindowCaption(window, caption);
     // While the monitors change, windows are moved by the system: their places are not learned.
-    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION) && DisplayAllowsLearning())
+    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION) && DisplayAllowsLearning() &&
+        !IsProgramsOwnMoveAfterPlacement(window))  // its program's, right after a placement
         RecordWindowState(window, entry, true, -1);
     if (!IsReplay(static_cast<uint32_t>(markParam))) {
         entry.hwnd = 0;  // closed or gone; a move leaves the entry its window
@@ -262,7 +276,7 @@ void RememberWindow(HWND window, LPARAM markParam) {
 
 bool MatchHeldWindowIfShown(HWND window) {
     int index = FindHeldWindow(window);
-    if (index < 0 || !IsWindowVisible(window)) return false;
+    if (index < 0 || !g_heldWindowVisible(window)) return false;
     bool expired = Expired(g_hidden[index], GetTickCount());
     DropHeldWindow(index);
     if (!expired) MatchAndApply(window, 0);

@@ -4,7 +4,10 @@
 #include <servprov.h>
 #include <shobjidl.h>
 
+#include <new>
+
 #include "engine/Actions.h"
+#include "engine/win32/Placement.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/Monitors.h"
 #include "framework/win32/MessageLoop.h"
@@ -127,30 +130,301 @@ void WriteExplorerView(HWND window, const WindowEntry& entry) {
 
 namespace {
 
+bool SamePlace(const PwRect& a, const PwRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool WindowRectOf(HWND window, PwRect* rect) {
+    RECT r;
+    if (!GetWindowRect(window, &r)) return false;
+    *rect = {r.left, r.top, r.right, r.bottom};
+    return true;
+}
+
 // A stored place is applied as it stands while a monitor shows it. When the monitor that showed it
 // is gone (undocked, projector unplugged), the window is put where the user can reach it instead;
-// the entry keeps its place, so docking again brings the window back.
-void SetReachablePosition(HWND window, const WindowEntry& entry, uint32_t flags) {
-    const bool keepPlace = flags & kSwpNoMove, keepSize = flags & kSwpNoSize;
-    PwRect target = {entry.x, entry.y, entry.x + entry.width, entry.y + entry.height};
-    RECT now;
-    if ((keepPlace || keepSize) && GetWindowRect(window, &now)) {
-        const int width = keepSize ? now.right - now.left : entry.width;
-        const int height = keepSize ? now.bottom - now.top : entry.height;
-        const int left = keepPlace ? now.left : entry.x, top = keepPlace ? now.top : entry.y;
-        target = {left, top, left + width, top + height};
+// the entry keeps its place, so docking again brings the window back. What the entry leaves out
+// (its place for a size-only entry, its size for a move-only one) is the window's normal rectangle,
+// which a restored window has as its own. False when the window is gone.
+bool PlaceRestoredWindow(HWND window, const WindowEntry& entry, uint32_t flags) {
+    PwRect normal = {};
+    if (flags & (kSwpNoMove | kSwpNoSize)) {
+        RECT r;
+        if (!GetWindowRect(window, &r)) return false;
+        normal = {r.left, r.top, r.right, r.bottom};
     }
+    const PwRect target = PlacementTarget(entry, flags, normal);
     PwRect areas[16];
     const int count = ListWorkAreas(areas, 16);
     const PwRect place = ReachablePlace(target, areas, count, GetSystemMetrics(SM_CYCAPTION));
     if (place.left != target.left || place.top != target.top || place.right != target.right ||
         place.bottom != target.bottom)
         flags &= ~(kSwpNoMove | kSwpNoSize);
-    SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
-                 flags | SWP_ASYNCWINDOWPOS);
+    PwRect before;
+    if (!WindowRectOf(window, &before) ||
+        !SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
+                      flags | SWP_ASYNCWINDOWPOS))
+        return false;
+    WatchPlacedWindow(window, place, before);
+    return true;
+}
+
+void WaitForRestoreThenPlace(HWND window, const WindowEntry& entry, uint32_t flags);
+
+// A minimized or maximized window has its normal rectangle only once the restore queued for it has
+// taken effect: its minimized or maximized one must neither be judged nor kept, and the system
+// does not always tell the normal one (Wine reports the current rectangle for windows of other
+// processes). Such a window is placed once it is restored. Its state is taken before the restore
+// is queued: the window's thread may carry the restore out while this one looks.
+void SetReachablePosition(HWND window, const WindowEntry& entry, uint32_t flags, bool restoring) {
+    if ((flags & (kSwpNoMove | kSwpNoSize)) && restoring)
+        WaitForRestoreThenPlace(window, entry, flags);
+    else
+        PlaceRestoredWindow(window, entry, flags);
+}
+
+// Windows watched after their placement. The table and its timer live on the user-interface
+// thread; the timer runs only while a window is watched.
+constexpr int kMaxWatched = 64;
+constexpr UINT kWatchPollMs = 20;
+
+struct WatchedWindow {
+    HWND window;
+    PwRect place;
+    PwRect before;  // its rectangle when the last placement was asked for
+    DWORD startedAt;
+    PlacementWatch watch;
+    bool userMoved;  // a move/size loop of the window began since it was placed
+    // Waiting for the restore before the placement: what the entry asks (place and size in an
+    // entry of its own) and the positioning flags.
+    bool awaitingRestore;
+    WindowEntry* asked;
+    uint32_t flags;
+    bool restoredAtLastLook;
+    PwRect rectAtLastLook;
+};
+WatchedWindow g_watched[kMaxWatched];
+int g_watchedCount;
+UINT_PTR g_watchTimer;
+HWINEVENTHOOK g_moveSizeHook;
+
+// A program's own move that the watch left standing (it gave up, or the move came as the watch
+// ended): not the user's choice while the window stays there.
+constexpr int kMaxLeftMoves = 64;
+struct LeftMove {
+    HWND window;
+    PwRect rect;
+};
+LeftMove g_leftMoves[kMaxLeftMoves];
+int g_leftMoveCount;
+
+int FindWatched(HWND window) {
+    for (int i = 0; i < g_watchedCount; ++i)
+        if (g_watched[i].window == window) return i;
+    return -1;
+}
+
+int FindLeftMove(HWND window) {
+    for (int i = 0; i < g_leftMoveCount; ++i)
+        if (g_leftMoves[i].window == window) return i;
+    return -1;
+}
+
+void DropLeftMove(int index) {
+    g_leftMoves[index] = g_leftMoves[--g_leftMoveCount];
+}
+
+void KeepLeftMove(HWND window, const PwRect& rect) {
+    int index = FindLeftMove(window);
+    if (index < 0) {
+        if (g_leftMoveCount == kMaxLeftMoves) DropLeftMove(0);
+        index = g_leftMoveCount++;
+    }
+    g_leftMoves[index] = {window, rect};
+}
+
+void StopWatchTimer() {
+    if (g_watchTimer) KillTimer(nullptr, g_watchTimer);
+    g_watchTimer = 0;
+    if (g_moveSizeHook) UnhookWinEvent(g_moveSizeHook);
+    g_moveSizeHook = nullptr;
+}
+
+void DropWatched(int index) {
+    delete g_watched[index].asked;
+    g_watched[index] = g_watched[--g_watchedCount];
+    if (g_watchedCount == 0) StopWatchTimer();
+}
+
+// The move/size loop of a user's drag, or of a keyboard move, begins. The look at the thread's
+// state below sees a loop that is running; this event also tells of one that ended between two
+// looks. It reaches this thread through its message queue, ahead of the next timer message.
+void CALLBACK OnMoveSizeStart(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD,
+                              DWORD) noexcept {
+    if (object != OBJID_WINDOW) return;
+    int index = FindWatched(window);
+    if (index >= 0) g_watched[index].userMoved = true;
+}
+
+bool InMoveSizeLoop(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    return thread && GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) &&
+           (!info.hwndMoveSize || info.hwndMoveSize == window);
+}
+
+void CALLBACK PollWatchedWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    const DWORD now = GetTickCount();
+    for (int i = g_watchedCount - 1; i >= 0; --i) {
+        WatchedWindow& watched = g_watched[i];
+        PwRect rect;
+        if (!WindowRectOf(watched.window, &rect)) {
+            DropWatched(i);
+            continue;
+        }
+        if (watched.awaitingRestore) {
+            const HWND window = watched.window;
+            // The restore clears the state before it moves the window (Wine), so the window
+            // counts as restored once a second look finds it in the same normal rectangle.
+            const bool restored = !IsIconic(window) && !IsZoomed(window);
+            const bool steady =
+                restored && watched.restoredAtLastLook && SamePlace(rect, watched.rectAtLastLook);
+            watched.restoredAtLastLook = restored;
+            watched.rectAtLastLook = rect;
+            if (steady) {
+                // Placing it starts its watch in this slot; a failed placement ends the wait.
+                const WindowEntry asked = *watched.asked;
+                if (!PlaceRestoredWindow(window, asked, watched.flags) ||
+                    g_watched[i].awaitingRestore)
+                    DropWatched(i);
+            } else if (now - watched.startedAt >= kPlacementTakesMs) {
+                DropWatched(i);  // not restored (a hung program, or restored to maximized)
+            }
+            continue;
+        }
+        const PlacementLook look = {now - watched.startedAt, SamePlace(rect, watched.place),
+                                    !SamePlace(rect, watched.before),
+                                    watched.userMoved || InMoveSizeLoop(watched.window),
+                                    IsIconic(watched.window) || IsZoomed(watched.window) ||
+                                        !IsWindowVisible(watched.window)};
+        switch (NextWatchStep(watched.watch, look)) {
+            case WatchStep::Wait:
+                break;
+            case WatchStep::PlaceAgain:
+                watched.before = rect;
+                SetWindowPos(
+                    watched.window, nullptr, watched.place.left, watched.place.top,
+                    watched.place.Width(), watched.place.Height(),
+                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_ASYNCWINDOWPOS);
+                break;
+            case WatchStep::UserMoved:
+                DropWatched(i);
+                break;
+            case WatchStep::GaveUp:
+            case WatchStep::Done:
+                if (!look.atPlace && watched.watch.settled) KeepLeftMove(watched.window, rect);
+                DropWatched(i);
+                break;
+        }
+    }
+}
+
+// The slot of the window's watch, emptied, or a new one; -1 when the watch cannot run.
+int WatchSlot(HWND window) {
+    if (!g_moveSizeHook)
+        g_moveSizeHook = SetWinEventHook(EVENT_SYSTEM_MOVESIZESTART, EVENT_SYSTEM_MOVESIZESTART,
+                                         nullptr, OnMoveSizeStart, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (!g_watchTimer) g_watchTimer = SetTimer(nullptr, 0, kWatchPollMs, PollWatchedWindows);
+    int index = FindWatched(window);
+    if (index >= 0) {
+        delete g_watched[index].asked;
+    } else {
+        if (g_watchedCount == kMaxWatched) DropWatched(0);  // the oldest watch gives way
+        index = g_watchedCount++;
+    }
+    g_watched[index] = {window, {}, {}, GetTickCount(), {}, false, false, nullptr, 0, false, {}};
+    // Without a timer there is no watch.
+    if (!g_watchTimer) {
+        DropWatched(index);
+        return -1;
+    }
+    return index;
+}
+
+void WaitForRestoreThenPlace(HWND window, const WindowEntry& entry, uint32_t flags) {
+    WindowEntry* asked = new (std::nothrow) WindowEntry{};
+    if (!asked) return;
+    asked->x = entry.x;
+    asked->y = entry.y;
+    asked->width = entry.width;
+    asked->height = entry.height;
+    int index = WatchSlot(window);
+    if (index < 0) {
+        delete asked;
+        return;
+    }
+    g_watched[index].awaitingRestore = true;
+    g_watched[index].asked = asked;
+    g_watched[index].flags = flags;
 }
 
 }  // namespace
+
+void WatchPlacedWindow(HWND window, const PwRect& place, const PwRect& before) {
+    int left = FindLeftMove(window);
+    if (left >= 0) DropLeftMove(left);
+    int index = WatchSlot(window);
+    if (index < 0) return;
+    g_watched[index].place = place;
+    g_watched[index].before = before;
+}
+
+bool IsWatchingPlacement(HWND window) {
+    return FindWatched(window) >= 0;
+}
+
+bool IsProgramsOwnMoveAfterPlacement(HWND window) {
+    PwRect rect;
+    if (!WindowRectOf(window, &rect)) return false;
+    int index = FindWatched(window);
+    if (index >= 0) {
+        const WatchedWindow& watched = g_watched[index];
+        if (watched.awaitingRestore) return false;  // not placed yet
+        return !watched.userMoved && !InMoveSizeLoop(window) && !SamePlace(rect, watched.place);
+    }
+    index = FindLeftMove(window);
+    if (index < 0) return false;
+    if (SamePlace(rect, g_leftMoves[index].rect)) return true;
+    DropLeftMove(index);  // the window moved on: what comes now is learned as usual
+    return false;
+}
+
+bool NormalRectOnScreen(HWND window, PwRect* rect) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    if (!GetWindowPlacement(window, &placement)) return false;
+    const RECT& r = placement.rcNormalPosition;
+    *rect = {r.left, r.top, r.right, r.bottom};
+    // Wine reports the current rectangle as the normal one for a window of another process: of a
+    // minimized or maximized window that tells nothing.
+    RECT now;
+    if ((IsIconic(window) || IsZoomed(window)) &&
+        (!GetWindowRect(window, &now) || EqualRect(&now, &r)))
+        return false;
+    // A tool window's normal rectangle is in screen coordinates already.
+    if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return true;
+    // A minimized window's monitor is the one of the rectangle it had before.
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info)) {
+        const RECT& m = info.rcMonitor;
+        const RECT& w = info.rcWork;
+        *rect = WorkspaceToScreen(*rect, {m.left, m.top, m.right, m.bottom},
+                                  {w.left, w.top, w.right, w.bottom});
+    }
+    return true;
+}
 
 void PlaceWindowAsync(HWND window, const WindowEntry& entry, Placement placement, bool setPosition,
                       uint32_t positionFlags) {
@@ -161,10 +435,12 @@ void PlaceWindowAsync(HWND window, const WindowEntry& entry, Placement placement
         case Placement::Minimize:
             ShowWindowAsync(window, SW_MINIMIZE);
             break;
-        case Placement::RestoreAndPlace:
+        case Placement::RestoreAndPlace: {
+            const bool restoring = IsIconic(window) || IsZoomed(window);
             ShowWindowAsync(window, SW_RESTORE);
-            if (setPosition) SetReachablePosition(window, entry, positionFlags);
+            if (setPosition) SetReachablePosition(window, entry, positionFlags, restoring);
             break;
+        }
         case Placement::None:
             break;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "engine/Actions.h"
 #include "engine/Match.h"
 #include "engine/Records.h"
 
@@ -41,6 +42,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(MatchEntry(*entry, c, k, p, MATCH_ALL));
         }
     }
+    // The place and size of a damaged entry may be any int32: the placement's sums and the
+    // never-out-of-sight check must not wrap, and a window they move lands inside a work area.
+    static const PwRect kAreas[] = {{0, 0, 1280, 984}, {1280, 0, 2304, 768}};
+    const PwRect normal = {entry->y, entry->x, entry->height, entry->width};
+    for (uint32_t flags : {0u, uint32_t{kSwpNoMove}, uint32_t{kSwpNoSize}}) {
+        const PwRect target = PlacementTarget(*entry, flags, normal);
+        const PwRect place = ReachablePlace(target, kAreas, 2, 23);
+        if (place.left != target.left || place.top != target.top || place.right != target.right ||
+            place.bottom != target.bottom) {
+            bool inside = false;
+            for (const PwRect& a : kAreas)
+                inside = inside || (place.left >= a.left && place.right <= a.right &&
+                                    place.top >= a.top && place.bottom <= a.bottom);
+            FUZZ_CHECK(inside);
+        }
+    }
+    WindowEntry recorded = *entry;
+    const WindowFacts facts = {(entry->x & 1) != 0,
+                               (entry->y & 1) != 0,
+                               entry->x,
+                               entry->y,
+                               entry->width,
+                               entry->height,
+                               entry->x,
+                               entry->y,
+                               entry->width,
+                               entry->height,
+                               (entry->x & 2) != 0,
+                               entry->y,
+                               entry->x,
+                               entry->height,
+                               entry->width};
+    RecordState(recorded, true, facts);
     delete entry;
     return 0;
 }

@@ -3,6 +3,14 @@
 //   class=NAME title=TEXT      window class and caption (defaults "PwTestWindow", "Test Window")
 //   x= y= w= h=                position and size (default 100, 100, 400, 300)
 //   hidden=1                   create the window without showing it
+//   show=min|max               show it minimized or maximized at first
+//   selfmove=MS[,MS...]        as programs that restore a saved place do: at each MS after the
+//                              first show the program moves its own window to selfx=, selfy=
+//                              (default 640, 420), keeping its size; each such move logs
+//                              "SELFMOVE" (with log=)
+//   fightback=1                after its first such move, the program moves its window back
+//                              there 30 ms after anyone else moved it elsewhere, every time,
+//                              logging "MOVEDBACK"
 //   hang=MS                    after MS milliseconds stop pumping messages for good
 //   out=PATH                   write the window handle as a decimal number to PATH
 //   log=PATH                   append a line to PATH for each right-button message of the frame
@@ -33,6 +41,28 @@ void Log(const char* text, long value, bool withValue) {
     }
 }
 
+constexpr UINT_PTR kMoveBackTimer = 3;
+constexpr UINT_PTR kFirstSelfMoveTimer = 10;
+int g_selfX, g_selfY;
+bool g_fightBack;
+bool g_movedItself;  // its first own move is done
+bool g_movingItself;
+bool g_inMoveSize;
+
+void MoveItself(HWND window, const char* logLine) {
+    g_movingItself = true;
+    SetWindowPos(window, nullptr, g_selfX, g_selfY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    g_movingItself = false;
+    g_movedItself = true;
+    Log(logLine, 0, false);
+}
+
+bool AtItsOwnPlace(HWND window) {
+    RECT rect;
+    return GetWindowRect(window, &rect) && rect.left == g_selfX && rect.top == g_selfY;
+}
+
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_log) {
         if (message == WM_NCRBUTTONDOWN) Log("NCRBUTTONDOWN", static_cast<long>(wParam), true);
@@ -41,6 +71,31 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             Log("CONTEXTMENU", 0, false);
             return 0;
         }
+    }
+    switch (message) {
+        case WM_TIMER:
+            if (wParam == kMoveBackTimer) {
+                KillTimer(window, kMoveBackTimer);
+                if (!AtItsOwnPlace(window)) MoveItself(window, "MOVEDBACK");
+                return 0;
+            }
+            if (wParam >= kFirstSelfMoveTimer && wParam < kFirstSelfMoveTimer + 16) {
+                KillTimer(window, wParam);
+                MoveItself(window, "SELFMOVE");
+                return 0;
+            }
+            break;
+        case WM_ENTERSIZEMOVE:
+            g_inMoveSize = true;
+            break;
+        case WM_EXITSIZEMOVE:
+            g_inMoveSize = false;
+            break;
+        case WM_WINDOWPOSCHANGED:
+            if (g_fightBack && g_movedItself && !g_movingItself && !g_inMoveSize &&
+                !AtItsOwnPlace(window))
+                SetTimer(window, kMoveBackTimer, 30, nullptr);
+            break;
     }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
@@ -59,6 +114,11 @@ int main(int argc, char** argv) {
     int w = std::atoi(Argument(argc, argv, "w", "400"));
     int h = std::atoi(Argument(argc, argv, "h", "300"));
     bool hidden = std::atoi(Argument(argc, argv, "hidden", "0")) != 0;
+    const char* show = Argument(argc, argv, "show", "");
+    const char* selfMoves = Argument(argc, argv, "selfmove", "");
+    g_selfX = std::atoi(Argument(argc, argv, "selfx", "640"));
+    g_selfY = std::atoi(Argument(argc, argv, "selfy", "420"));
+    g_fightBack = std::atoi(Argument(argc, argv, "fightback", "0")) != 0;
     int hang = std::atoi(Argument(argc, argv, "hang", "-1"));
     const char* out = Argument(argc, argv, "out", nullptr);
     g_log = Argument(argc, argv, "log", nullptr);
@@ -73,7 +133,19 @@ int main(int argc, char** argv) {
     HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr,
                                   nullptr, windowClass.hInstance, nullptr);
     if (!window) return 2;
-    if (!hidden) ShowWindow(window, SW_SHOWNORMAL);
+    if (!hidden) {
+        int command = SW_SHOWNORMAL;
+        if (std::strcmp(show, "min") == 0) command = SW_SHOWMINIMIZED;
+        if (std::strcmp(show, "max") == 0) command = SW_SHOWMAXIMIZED;
+        ShowWindow(window, command);
+        UINT_PTR timer = kFirstSelfMoveTimer;
+        for (const char* at = selfMoves; *at && timer < kFirstSelfMoveTimer + 16; ++timer) {
+            SetTimer(window, timer, static_cast<UINT>(std::atoi(at)), nullptr);
+            const char* comma = std::strchr(at, ',');
+            if (!comma) break;
+            at = comma + 1;
+        }
+    }
     if (out) {
         char temporary[MAX_PATH];
         std::snprintf(temporary, sizeof(temporary), "%s.tmp", out);

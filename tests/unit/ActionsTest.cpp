@@ -2,7 +2,9 @@
 // of a window's state, the delay thread's steps and the command split.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/Actions.h"
 #include "engine/EntryList.h"
@@ -181,15 +183,19 @@ struct RecordCase {
     bool zoomed, iconic;
     int32_t left, top, right, bottom;
     int32_t state;
-    bool recorded;  // position and size taken
+    bool recorded;  // the normal place taken: the window's own while restored
     bool onScreen;
 };
 
+// A minimized or maximized window records the normal rectangle it returns to (here 200, 150,
+// 640 x 480), never the rectangle it has in that state.
 TEST(RecordState, StatePositionAndSize) {
     const RecordCase cases[] = {
         {"normal", false, false, 100, 50, 500, 350, 64, true, true},
-        {"maximized keeps old place", true, false, -8, -8, 1288, 1032, 16, false, true},
-        {"minimized wins", true, true, -32000, -32000, -31840, -31970, 32, false, false},
+        {"maximized records its normal place", true, false, -8, -8, 1288, 1032, 16, true, true},
+        {"minimized wins, records its normal place", true, true, -32000, -32000, -31840, -31970, 32,
+         true, true},
+        {"minimized", false, true, -32000, -32000, -31840, -31970, 32, true, true},
         {"partly off-screen", false, false, -100, -50, 300, 250, 64, true, true},
         {"touching right edge only", false, false, 1280, 0, 1600, 300, 64, false, false},
         {"entirely outside", false, false, 3000, 3000, 3400, 3300, 64, false, false},
@@ -201,16 +207,17 @@ TEST(RecordState, StatePositionAndSize) {
         entry.y = 2;
         entry.width = 3;
         entry.height = 4;
-        WindowFacts facts = {c.zoomed, c.iconic, c.left, c.top, c.right,
-                             c.bottom, 0,        0,      1280,  1024};
+        WindowFacts facts = {c.zoomed, c.iconic, c.left, c.top, c.right, c.bottom, 0,  0,
+                             1280,     1024,     true,   200,   150,     840,      630};
         bool readView = RecordState(entry, true, facts);
         EXPECT_EQ(+entry.lastState, c.state) << c.name;
         EXPECT_EQ(readView, c.onScreen) << c.name;
+        const bool restored = !c.zoomed && !c.iconic;
         if (c.recorded) {
-            EXPECT_EQ(+entry.x, c.left) << c.name;
-            EXPECT_EQ(+entry.y, c.top) << c.name;
-            EXPECT_EQ(+entry.width, c.right - c.left) << c.name;
-            EXPECT_EQ(+entry.height, c.bottom - c.top) << c.name;
+            EXPECT_EQ(+entry.x, restored ? c.left : 200) << c.name;
+            EXPECT_EQ(+entry.y, restored ? c.top : 150) << c.name;
+            EXPECT_EQ(+entry.width, restored ? c.right - c.left : 640) << c.name;
+            EXPECT_EQ(+entry.height, restored ? c.bottom - c.top : 480) << c.name;
         } else {
             EXPECT_EQ(+entry.x, 1) << c.name;
             EXPECT_EQ(+entry.width, 3) << c.name;
@@ -218,8 +225,36 @@ TEST(RecordState, StatePositionAndSize) {
     }
 }
 
+TEST(RecordState, MinimizedWindowWithItsNormalPlaceOffTheScreenRecordsNothing) {
+    WindowEntry entry = {};
+    entry.actionFlags = AF_LAST_POSITION | AF_LAST_SIZE | AF_VIEW_MODE;
+    entry.x = 7;
+    WindowFacts facts = {false, true, 10,   10,   170,  38,   0,   0,
+                         1280,  1024, true, 5000, 5000, 5400, 5300};
+    EXPECT_FALSE(RecordState(entry, true, facts));
+    EXPECT_EQ(+entry.lastState, STATE_MINIMIZED);
+    EXPECT_EQ(+entry.x, 7);
+}
+
+// Where the system does not tell the normal rectangle, the minimized or maximized one is still
+// never taken: the entry keeps its place.
+TEST(RecordState, UnknownNormalPlaceKeepsTheEntrysPlace) {
+    for (bool zoomed : {false, true}) {
+        WindowEntry entry = {};
+        entry.actionFlags = AF_LAST_POSITION | AF_LAST_SIZE;
+        entry.x = 7;
+        entry.width = 9;
+        WindowFacts facts = {zoomed, !zoomed, 0,     1000, 160,  1024, 0,   0,
+                             1280,   1024,    false, 0,    1000, 160,  1024};
+        RecordState(entry, true, facts);
+        EXPECT_EQ(+entry.lastState, zoomed ? STATE_MAXIMIZED : STATE_MINIMIZED);
+        EXPECT_EQ(+entry.x, 7);
+        EXPECT_EQ(+entry.width, 9);
+    }
+}
+
 TEST(RecordState, FollowsOnlyTheLastFlagsAndTheRecordedState) {
-    WindowFacts facts = {false, false, 10, 20, 110, 220, 0, 0, 1280, 1024};
+    WindowFacts facts = {false, false, 10, 20, 110, 220, 0, 0, 1280, 1024, true, 10, 20, 110, 220};
     WindowEntry entry = {};
     entry.actionFlags = AF_MOVE | AF_LAST_POSITION | AF_SIZE;
     RecordState(entry, true, facts);
@@ -232,6 +267,121 @@ TEST(RecordState, FollowsOnlyTheLastFlagsAndTheRecordedState) {
     RecordState(keep, false, facts);
     EXPECT_EQ(+keep.x, 0) << "without recording the state a maximized entry keeps its place";
     EXPECT_FALSE(RecordState(keep, false, facts)) << "no view mode asked";
+}
+
+// Entry values from a profile text may be any int32; the rectangle asked for never wraps.
+TEST(PlacementTarget, TakesWhatTheFlagsApplyAndNeverWraps) {
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    const PwRect normal = {100, 80, 500, 380};  // 400 x 300
+    struct Case {
+        const char* name;
+        int32_t x, y, width, height;
+        uint32_t flags;
+        PwRect expected;
+    } cases[] = {
+        {"move and size", 10, 20, 300, 200, kPlaceFlags, {10, 20, 310, 220}},
+        {"move only keeps the normal size",
+         10,
+         20,
+         300,
+         200,
+         kPlaceFlags | kSwpNoSize,
+         {10, 20, 410, 320}},
+        {"size only keeps the normal place",
+         10,
+         20,
+         300,
+         200,
+         kPlaceFlags | kSwpNoMove,
+         {100, 80, 400, 280}},
+        {"largest place and size", kMax, kMax, kMax, kMax, kPlaceFlags, {kMax, kMax, kMax, kMax}},
+        {"smallest place and size", kMin, kMin, kMin, kMin, kPlaceFlags, {kMin, kMin, kMin, kMin}},
+        {"smallest place, largest size", kMin, kMin, kMax, kMax, kPlaceFlags, {kMin, kMin, -1, -1}},
+        {"largest place, normal size",
+         kMax,
+         kMax,
+         0,
+         0,
+         kPlaceFlags | kSwpNoSize,
+         {kMax, kMax, kMax, kMax}},
+        {"largest size at the normal place",
+         0,
+         0,
+         kMax,
+         kMax,
+         kPlaceFlags | kSwpNoMove,
+         {100, 80, kMax, kMax}},
+    };
+    for (const Case& c : cases) {
+        WindowEntry entry = {};
+        entry.x = c.x;
+        entry.y = c.y;
+        entry.width = c.width;
+        entry.height = c.height;
+        PwRect r = PlacementTarget(entry, c.flags, normal);
+        EXPECT_EQ(r.left, c.expected.left) << c.name;
+        EXPECT_EQ(r.top, c.expected.top) << c.name;
+        EXPECT_EQ(r.right, c.expected.right) << c.name;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+// Each case is a run of looks at a placed window and the step each look gives.
+TEST(PlacementWatch, PlacesAgainWhatTheProgramMovesUpToTheBoundAndYieldsToTheUser) {
+    using W = WatchStep;
+    constexpr bool T = true, F = false;
+    struct Look {
+        uint32_t at;
+        bool atPlace, moved, user, state;
+        WatchStep expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Look> looks;
+    } cases[] = {
+        {"placed and left alone",
+         {{20, F, F, F, T, W::Wait},
+          {40, T, T, F, F, W::Wait},
+          {600, T, T, F, F, W::Wait},
+          {1240, T, T, F, F, W::Done}}},
+        {"its program moves it once, after 800 ms",
+         {{20, T, T, F, F, W::Wait},
+          {820, F, T, F, F, W::PlaceAgain},
+          {840, F, F, F, F, W::Wait},
+          {860, T, T, F, F, W::Wait},
+          {1220, T, T, F, F, W::Done}}},
+        {"its program moved it before the placement took effect",
+         {{20, F, T, F, F, W::PlaceAgain}, {40, F, F, F, F, W::Wait}, {60, T, T, F, F, W::Wait}}},
+        {"a program that moves it back every time is placed again no more than the bound",
+         {{20, T, T, F, F, W::Wait},
+          {40, F, T, F, F, W::PlaceAgain},
+          {60, T, T, F, F, W::Wait},
+          {80, F, T, F, F, W::PlaceAgain},
+          {100, T, T, F, F, W::Wait},
+          {120, F, T, F, F, W::PlaceAgain},
+          {140, T, T, F, F, W::Wait},
+          {160, F, T, F, F, W::GaveUp}}},
+        {"the user's drag wins, settled or not", {{20, F, F, T, F, W::UserMoved}}},
+        {"the user's drag after the place took effect",
+         {{20, T, T, F, F, W::Wait}, {220, F, T, T, F, W::UserMoved}}},
+        {"minimized or maximized after the place took effect",
+         {{20, T, T, F, F, W::Wait}, {300, F, T, F, T, W::UserMoved}}},
+        {"a place that never takes effect is not waited for",
+         {{20, F, F, F, F, W::Wait}, {999, F, F, F, F, W::Wait}, {1000, F, F, F, F, W::Done}}},
+        {"the time counts from the first time the place took effect",
+         {{900, T, T, F, F, W::Wait},
+          {2000, F, T, F, F, W::PlaceAgain},
+          {2020, T, T, F, F, W::Wait},
+          {2100, F, T, F, F, W::Done}}},
+    };
+    for (const Case& c : cases) {
+        PlacementWatch watch = {};
+        for (size_t i = 0; i < c.looks.size(); ++i) {
+            const Look& l = c.looks[i];
+            EXPECT_EQ(NextWatchStep(watch, {l.at, l.atPlace, l.moved, l.user, l.state}), l.expected)
+                << c.name << ", look " << i;
+        }
+    }
 }
 
 struct DelayCase {

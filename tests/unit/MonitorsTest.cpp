@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "framework/Monitors.h"
 
 namespace {
@@ -112,6 +114,68 @@ TEST(ReachablePlace, KeepsWhatAMonitorShowsAndBringsBackTheRest) {
     };
     for (const Case& c : cases) {
         PwRect r = ReachablePlace(c.target, kDesk, c.areas, kCaption);
+        EXPECT_EQ(r.left, c.expected.left) << c.why;
+        EXPECT_EQ(r.top, c.expected.top) << c.why;
+        EXPECT_EQ(r.right, c.expected.right) << c.why;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.why;
+    }
+}
+
+// Stored places come from profile texts that may hold any int32.
+TEST(ReachablePlace, ExtremeTargetsNeverWrap) {
+    constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+    struct Case {
+        PwRect target;
+        int areas;
+        PwRect expected;
+        const char* why;
+    } cases[] = {
+        {{kMin, kMin, kMax, kMax}, 2, {0, 0, 1280, 984}, "the whole int range: shrunk"},
+        {{kMax - 100, 100, kMax, 400}, 2, {2204, 100, 2304, 400}, "at the right end of the range"},
+        {{100, kMax - 10, 500, kMax}, 1, {100, 974, 500, 984}, "caption rows past the range"},
+        {{kMin, kMin, kMin + 500, kMin + 400},
+         2,
+         {0, 0, 500, 400},
+         "gaps whose squares pass 2^63: the nearer monitor still wins"},
+    };
+    for (const Case& c : cases) {
+        PwRect r = ReachablePlace(c.target, kDesk, c.areas, kCaption);
+        EXPECT_EQ(r.left, c.expected.left) << c.why;
+        EXPECT_EQ(r.top, c.expected.top) << c.why;
+        EXPECT_EQ(r.right, c.expected.right) << c.why;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.why;
+    }
+}
+
+TEST(WorkspaceToScreen, MovesByTheTaskbarAtTheLeftOrTop) {
+    constexpr int kMax = INT32_MAX;
+    struct Case {
+        PwRect rect, monitor, work, expected;
+        const char* why;
+    } cases[] = {
+        {{10, 20, 410, 320},
+         {0, 0, 1280, 1024},
+         {0, 0, 1280, 984},
+         {10, 20, 410, 320},
+         "taskbar at the bottom: no offset"},
+        {{10, 20, 410, 320},
+         {0, 0, 1280, 1024},
+         {48, 0, 1280, 1024},
+         {58, 20, 458, 320},
+         "taskbar at the left"},
+        {{10, 20, 410, 320},
+         {1280, 0, 2304, 768},
+         {1280, 30, 2304, 768},
+         {10, 50, 410, 350},
+         "taskbar at the top of the second monitor"},
+        {{kMax - 10, 0, kMax, 10},
+         {0, 0, 1280, 1024},
+         {48, 0, 1280, 1024},
+         {kMax, 0, kMax, 10},
+         "held to the int range"},
+    };
+    for (const Case& c : cases) {
+        PwRect r = WorkspaceToScreen(c.rect, c.monitor, c.work);
         EXPECT_EQ(r.left, c.expected.left) << c.why;
         EXPECT_EQ(r.top, c.expected.top) << c.why;
         EXPECT_EQ(r.right, c.expected.right) << c.why;

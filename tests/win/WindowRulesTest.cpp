@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/Records.h"
+#include "engine/Actions.h"
 #include "engine/win32/Engine.h"
+#include "engine/win32/HeldWindows.h"
 #include "engine/win32/MainWindow.h"
+#include "engine/win32/Placement.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/win32/Application.h"
 #include "hooklib/HookMessages.h"
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "tests/win/support/TraySupport.h"
 #include "ui/win32/FrameworkWindow.h"
 
 using namespace pwtest;
@@ -23,6 +28,45 @@ namespace {
 bool IsAt(HWND window, int left, int top) {
     RECT rect = WindowRect(window);
     return rect.left == left && rect.top == top;
+}
+
+bool IsAt(HWND window, const RECT& place) {
+    RECT rect = WindowRect(window);
+    return EqualRect(&rect, &place) != FALSE;
+}
+
+std::string Describe(HWND window) {
+    RECT r = WindowRect(window);
+    char text[160];
+    std::snprintf(text, sizeof(text), "%ld,%ld %ldx%ld%s%s", r.left, r.top, r.right - r.left,
+                  r.bottom - r.top, IsIconic(window) ? " minimized" : "",
+                  IsZoomed(window) ? " maximized" : "");
+    return text;
+}
+
+// Lines of a test program's log that equal the text (the program writes text mode: "\r\n").
+int LogLines(const std::string& path, const char* text) {
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return 0;
+    int count = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == text) ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+// The window programs of both widths that this machine runs: the watch acts on either alike.
+std::vector<int> TargetWidths() {
+    std::vector<int> widths = {Bits()};
+    const int other = Bits() == 64 ? 32 : 64;
+    if (!TestWindowExe(other).empty() && FileExists(TestWindowExe(other))) widths.push_back(other);
+    return widths;
 }
 
 class WindowRulesTest : public ::testing::Test {
@@ -162,7 +206,8 @@ TEST_F(WindowRulesTest, TimeDelayPlacesTheWindowAgainLater) {
     entry.y = 150;
     entry.width = 320;
     entry.height = 240;
-    entry.timeDelayMs = 500;
+    // Longer than the watch after the placement, so the delay alone places the window again.
+    entry.timeDelayMs = 2500;
     TestWindowProcess process;
     ASSERT_TRUE(process.Start(Bits(), "class=PwDelayTarget title=Delayed x=100 y=100"));
     HWND window = process.Window();
@@ -170,8 +215,9 @@ TEST_F(WindowRulesTest, TimeDelayPlacesTheWindowAgainLater) {
     ASSERT_TRUE(WaitFor([&] { return IsAt(window, 200, 150); })) << "not placed at creation";
     RECT rect = WindowRect(window);
     EXPECT_EQ(rect.right - rect.left, 320);
+    ASSERT_TRUE(WaitFor([&] { return !IsWatchingPlacement(window); }));
 
-    // The program moves its window right after creation; the delayed application puts it back.
+    // The window is moved after the watch; the delayed application puts it back.
     SetWindowPos(window, nullptr, 420, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ASSERT_TRUE(IsAt(window, 420, 330));
     EXPECT_TRUE(WaitFor([&] { return IsAt(window, 200, 150); })) << "not placed again";
@@ -356,6 +402,288 @@ TEST_F(WindowRulesTest, ExplorerViewOfAWindowTheShellDoesNotKnowStaysAsRecorded)
     WriteExplorerView(process.Window(), entry);
     EXPECT_EQ(+entry.viewMode, 4);
     EXPECT_EQ(+entry.iconSize, 48);
+}
+
+// The held list looks once at a held window's visibility: a window shown right after a look that
+// found it hidden stays held and is matched at the next look.
+BOOL WINAPI ShowAtFirstLook(HWND window);
+HWND g_showAtFirstLook;
+
+BOOL WINAPI ShowAtFirstLook(HWND window) {
+    if (window != g_showAtFirstLook) return IsWindowVisible(window);
+    g_showAtFirstLook = nullptr;
+    BOOL visible = IsWindowVisible(window);
+    ShowWindow(window, SW_SHOWNOACTIVATE);  // shown between this look and any later one
+    return visible;
+}
+
+TEST_F(WindowRulesTest, WindowShownRightAfterALookIsStillMatched) {
+    struct Restore {
+        ~Restore() {
+            g_heldWindowVisible = IsWindowVisible;
+            g_showAtFirstLook = nullptr;
+        }
+    } restore;
+    WindowEntry& entry = AddTemplate("Shown late", "PwShownLate", AF_MOVE | AF_SIZE);
+    entry.x = 240;
+    entry.y = 170;
+    entry.width = 360;
+    entry.height = 260;
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwShownLate \"title=Shown late\" hidden=1"));
+    HWND window = process.Window();
+    g_showAtFirstLook = window;
+    g_heldWindowVisible = ShowAtFirstLook;
+    MatchAndApply(window, 0);
+    ASSERT_EQ(g_profile.windowCount, 0);
+    EXPECT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; }, 5000))
+        << "the window shown between two looks was dropped unmatched";
+    EXPECT_EQ(g_showAtFirstLook, nullptr) << "the held list never looked";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return IsAt(window, {240, 170, 600, 430});
+        },
+        5000))
+        << Describe(window);
+}
+
+// Whatever state a window is matched in, it is placed from the rectangle it returns to: what an
+// entry leaves out (the place of a size-only entry, the size of a move-only one) is the window's
+// normal one, and the never-out-of-sight check judges that, not the minimized or maximized
+// rectangle.
+TEST_F(WindowRulesTest, MinimizedAndMaximizedWindowsArePlacedFromTheirNormalRectangle) {
+    struct State {
+        const char* name;
+        const char* start;
+        int change;
+    } states[] = {
+        {"normal", "", 0},
+        {"started minimized", "show=min", 0},
+        {"started maximized", "show=max", 0},
+        {"minimized later", "", SW_MINIMIZE},
+        {"maximized later", "", SW_MAXIMIZE},
+    };
+    // The window is made at 100,100, 400 x 300.
+    struct Kind {
+        const char* name;
+        uint32_t flags;
+        int x, y, width, height;
+        RECT expected;
+    } kinds[] = {
+        {"move only", AF_MOVE, 260, 190, 640, 480, {260, 190, 660, 490}},
+        {"size only", AF_SIZE, 260, 190, 320, 240, {100, 100, 420, 340}},
+        {"move and size", AF_MOVE | AF_SIZE, 260, 190, 320, 240, {260, 190, 580, 430}},
+        {"move only, out of sight", AF_MOVE, 9000, 190, 640, 480, {0, 190, 400, 490}},
+    };
+    // Out of sight to the right: brought back to the work area's right edge, its size kept.
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    kinds[3].expected = {work.right - 400, 190, work.right, 490};
+    int n = 0;
+    for (const State& state : states)
+        for (const Kind& kind : kinds) {
+            SetUp();
+            char caption[32], windowClass[32];
+            std::snprintf(caption, sizeof(caption), "Placed %d", ++n);
+            std::snprintf(windowClass, sizeof(windowClass), "PwPlaced%d", n);
+            WindowEntry& entry = AddTemplate(caption, windowClass, kind.flags);
+            entry.x = kind.x;
+            entry.y = kind.y;
+            entry.width = kind.width;
+            entry.height = kind.height;
+            const std::string what = std::string(state.name) + ", " + kind.name;
+            TestWindowProcess process;
+            ASSERT_TRUE(process.Start(Bits(), std::string("class=") + windowClass +
+                                                  " \"title=" + caption + "\" " + state.start))
+                << what;
+            HWND window = process.Window();
+            if (state.change) ShowWindow(window, state.change);
+            ASSERT_TRUE(Settle(window)) << what;
+            ASSERT_EQ(state.change == SW_MINIMIZE || std::strcmp(state.start, "show=min") == 0,
+                      IsIconic(window) != FALSE)
+                << what;
+            Report(window);
+            const bool placed = WaitFor(
+                [&] {
+                    return !IsIconic(window) && !IsZoomed(window) && IsAt(window, kind.expected);
+                },
+                5000);
+            EXPECT_TRUE(placed) << what << ": " << Describe(window);
+        }
+}
+
+// A window recorded while minimized or maximized records the normal place it returns to.
+TEST_F(WindowRulesTest, MinimizedOrMaximizedWindowRecordsItsNormalPlace) {
+    struct Case {
+        const char* name;
+        int show;
+        int32_t state;
+    } cases[] = {{"maximized", SW_MAXIMIZE, STATE_MAXIMIZED},
+                 {"minimized", SW_MINIMIZE, STATE_MINIMIZED}};
+    for (const Case& c : cases) {
+        SetUp();
+        TestWindowProcess process;
+        ASSERT_TRUE(process.Start(Bits(), "class=PwRecordNormal \"title=Record normal\""));
+        HWND window = process.Window();
+        Report(window);
+        ASSERT_TRUE(WaitFor([&] { return FrontEntryOf(window) == 1; })) << c.name;
+        ASSERT_EQ(+g_profile.windows[0].x, 100) << c.name;
+        // Moved and sized unseen (no move reports here), then minimized or maximized.
+        SetWindowPos(window, nullptr, 150, 120, 420, 310, SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(window, c.show);
+        ASSERT_TRUE(Settle(window)) << c.name;
+        // Windows tells the normal rectangle of another process's window; Wine reports the
+        // current one instead, and then the entry keeps the place it had.
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof(placement);
+        ASSERT_TRUE(GetWindowPlacement(window, &placement)) << c.name;
+        RECT now = WindowRect(window);
+        const bool told = !EqualRect(&now, &placement.rcNormalPosition);
+        SendMessageA(g_mainWindow, HM_WINDOWCLOSING, W(window), 0);
+        const WindowEntry& entry = g_profile.windows[0];
+        EXPECT_EQ(+entry.lastState, c.state) << c.name;
+        const RECT expected = told ? RECT{150, 120, 570, 430} : RECT{100, 100, 500, 400};
+        EXPECT_EQ(+entry.x, expected.left) << c.name << (told ? "" : ", normal place not told");
+        EXPECT_EQ(+entry.y, expected.top) << c.name;
+        EXPECT_EQ(+entry.width, expected.right - expected.left) << c.name;
+        EXPECT_EQ(+entry.height, expected.bottom - expected.top) << c.name;
+    }
+}
+
+// Programs that restore their own saved place a moment after their first show: the window stands
+// at the rule's place once they are done, whatever the width of the program.
+TEST_F(WindowRulesTest, WindowThatItsProgramMovesRightAfterTheShowIsPlacedAgain) {
+    struct Case {
+        const char* selfMoves;
+        int count;
+    } cases[] = {{"100", 1}, {"300", 1}, {"800", 1}, {"100,300", 2}};
+    const RECT place = {200, 150, 520, 390};
+    for (int bits : TargetWidths())
+        for (const Case& c : cases) {
+            SetUp();
+            const std::string what = std::to_string(bits) + "-bit, moves at " + c.selfMoves;
+            WindowEntry& entry = AddTemplate("Moves itself", "PwMovesItself", AF_MOVE | AF_SIZE);
+            entry.x = 200;
+            entry.y = 150;
+            entry.width = 320;
+            entry.height = 240;
+            TempFolder folder;
+            const std::string log = folder.File("log.txt");
+            TestWindowProcess process;
+            ASSERT_TRUE(
+                process.Start(bits, std::string("class=PwMovesItself \"title=Moves itself\" "
+                                                "selfmove=") +
+                                        c.selfMoves + " \"log=" + log + "\""))
+                << what;
+            HWND window = process.Window();
+            Report(window);
+            ASSERT_TRUE(WaitFor([&] { return LogLines(log, "SELFMOVE") == c.count; })) << what;
+            // Once the watch is over nothing moves the window any more.
+            ASSERT_TRUE(WaitFor([&] { return !IsWatchingPlacement(window); })) << what;
+            ASSERT_TRUE(Settle(window)) << what;
+            EXPECT_TRUE(IsAt(window, place)) << what << ": " << Describe(window);
+        }
+}
+
+// A program that moves its window back every time is placed again no more often than the bound,
+// then left alone; its place is its own doing, not the user's, so the remembering entry does not
+// learn it.
+TEST_F(WindowRulesTest, ProgramThatFightsBackIsLeftAloneAfterTheBoundAndNotLearned) {
+    WindowEntry& entry = g_profile.windows[0];
+    std::memset(&entry, 0, sizeof(entry));
+    SetCaption(entry, "Fights back", MM_MATCHES);
+    SetClass(entry, "PwFightsBack", MM_MATCHES);
+    entry.actionFlags = AF_MOVE | AF_LAST_POSITION | AF_SIZE | AF_LAST_SIZE;
+    entry.lastState = STATE_NORMAL;
+    entry.x = 300;
+    entry.y = 200;
+    entry.width = 400;
+    entry.height = 300;
+    g_profile.windowCount = 1;
+    TempFolder folder;
+    const std::string log = folder.File("log.txt");
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(),
+                              "class=PwFightsBack \"title=Fights back\" selfmove=50 "
+                              "fightback=1 \"log=" +
+                                  log + "\""));
+    HWND window = process.Window();
+    Report(window);
+    ASSERT_TRUE(WaitFor([&] { return LogLines(log, "SELFMOVE") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !IsWatchingPlacement(window); }));
+    // The program's answer to the last placement comes 30 ms after it.
+    EXPECT_TRUE(WaitFor([&] { return IsAt(window, 640, 420); })) << Describe(window);
+    const int placements = LogLines(log, "MOVEDBACK");
+    EXPECT_GE(placements, 1) << "the program was never placed";
+    // The first placement may come before or after the program's first move.
+    EXPECT_LE(placements, 1 + kMaxPlacementRepeats);
+    PumpFor(300);
+    EXPECT_EQ(LogLines(log, "MOVEDBACK"), placements) << "placed again after the watch";
+    EXPECT_TRUE(IsAt(window, 640, 420)) << Describe(window);
+
+    SendMessageA(g_mainWindow, HM_WINDOWCLOSING, W(window), 0);
+    EXPECT_EQ(+entry.hwnd, 0u);
+    EXPECT_EQ(+entry.x, 300) << "the program's own place was learned";
+    EXPECT_EQ(+entry.y, 200);
+}
+
+// A point of the window's caption bar, found by asking the window itself.
+bool CaptionPoint(HWND window, POINT* point) {
+    RECT rect = WindowRect(window);
+    for (int y = rect.top + 1; y < rect.top + 60 && y < rect.bottom; y += 2)
+        for (int x = rect.left + 40; x < rect.right - 80; x += 10) {
+            DWORD_PTR hit = 0;
+            if (!SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000,
+                                     &hit))
+                return false;
+            if (hit == HTCAPTION) {
+                *point = {x, y};
+                return true;
+            }
+        }
+    return false;
+}
+
+// The user drags the window away right after it was placed: the drag wins and is remembered.
+TEST_F(WindowRulesTest, UsersDragRightAfterThePlacementWinsAndIsRemembered) {
+    WindowEntry& entry = g_profile.windows[0];
+    std::memset(&entry, 0, sizeof(entry));
+    SetCaption(entry, "Dragged", MM_MATCHES);
+    SetClass(entry, "PwDragged", MM_MATCHES);
+    entry.actionFlags = AF_MOVE | AF_LAST_POSITION | AF_SIZE | AF_LAST_SIZE;
+    entry.lastState = STATE_NORMAL;
+    entry.x = 300;
+    entry.y = 200;
+    entry.width = 400;
+    entry.height = 300;
+    g_profile.windowCount = 1;
+    TestWindowProcess process;
+    ASSERT_TRUE(process.Start(Bits(), "class=PwDragged title=Dragged"));
+    HWND window = process.Window();
+    Report(window);
+    ASSERT_TRUE(WaitFor([&] { return IsAt(window, 300, 200); })) << Describe(window);
+    ASSERT_TRUE(IsWatchingPlacement(window));
+    PumpFor(200);
+
+    POINT from;
+    ASSERT_TRUE(CaptionPoint(window, &from)) << "no caption bar to drag";
+    const POINT to = {from.x + 150, from.y + 100};
+    MoveMouse(from);
+    PumpFor(100);
+    MouseButtonAt(from, MOUSEEVENTF_LEFTDOWN);
+    PumpFor(100);
+    MoveMouse({from.x + 75, from.y + 50});
+    PumpFor(50);
+    MoveMouse(to);
+    ASSERT_TRUE(WaitFor([&] { return IsAt(window, 450, 300); }, 5000)) << Describe(window);
+    MouseButtonAt(to, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitFor([&] { return !IsWatchingPlacement(window); }));
+    PumpFor(300);
+    EXPECT_TRUE(IsAt(window, 450, 300)) << "the drag was undone: " << Describe(window);
+
+    SendMessageA(g_mainWindow, HM_WINDOWCLOSING, W(window), 0);
+    EXPECT_EQ(+entry.x, 450) << "the user's place was not learned";
+    EXPECT_EQ(+entry.y, 300);
 }
 
 // An engine thread with a window of its own, so the test can see whether it still answers.
