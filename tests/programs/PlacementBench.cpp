@@ -10,8 +10,12 @@
 //   warm thread   the windows come one after another from one thread that already made windows.
 // Each window is of class "Notepad", titled "Untitled - Notepad", made at (10, 10), and timed from
 // the return of ShowWindow until its own place is (321, 123). Prints median, best and worst per
-// placer and case, and the ratio of the medians to the floor's in the same case. Timings depend
-// on the machine and its load; nothing is asserted.
+// placer and case, and the ratio of the medians to the floor's in the same case.
+// Then, for Panewright with the switches of a first start, windows whose program moves them to a
+// saved place of its own 100, 300 or 800 ms after the show (or at 100 and at 300 ms), and a
+// program that moves its window back every time: the share of windows at the rule's place 2 s
+// after the show, and the placements each window got beyond the first. Timings depend on the
+// machine and its load; nothing is asserted.
 //   PlacementBench floor=PATH [windows=N] [program=FOLDER]
 //                                              PATH: the floor's hook library (FloorHooks.dll);
 //                                              FOLDER: the program folder to run Panewright from
@@ -20,6 +24,11 @@
 //   PlacementBench host floor=PATH             the floor's host, started by the benchmark itself
 //   PlacementBench window                      one window in a new process; the exit code is the
 //                                              time in microseconds, or kMissed
+//   PlacementBench selfmove MOVES [fightback]  one window whose program moves it itself at the
+//                                              times MOVES (ms after the show, comma-separated),
+//                                              and back every time with fightback; the exit code
+//                                              is 1 when it stands at the rule's place 2 s after
+//                                              the show, plus twice the placements it got
 #include <windows.h>
 
 #include <algorithm>
@@ -87,6 +96,51 @@ int RunHost(const char* hookPath) {
 
 // --- the windows being placed ----------------------------------------------------------------
 
+// A window whose program restores a saved place of its own after the show.
+constexpr int kSavedX = 600;
+constexpr int kSavedY = 400;
+constexpr UINT_PTR kMoveBackTimer = 3;
+constexpr UINT_PTR kFirstSelfMoveTimer = 10;
+struct SelfMover {
+    bool fightBack = false;
+    bool movedItself = false;
+    bool moving = false;
+    int placements = 0;  // moves to the rule's place, by someone else
+} g_selfMover;
+
+bool At(HWND window, int x, int y) {
+    RECT rect;
+    return GetWindowRect(window, &rect) && rect.left == x && rect.top == y;
+}
+
+void MoveToSavedPlace(HWND window) {
+    g_selfMover.moving = true;
+    SetWindowPos(window, nullptr, kSavedX, kSavedY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    g_selfMover.moving = false;
+    g_selfMover.movedItself = true;
+}
+
+LRESULT CALLBACK SelfMoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SelfMover& m = g_selfMover;
+    if (message == WM_TIMER && wParam >= kFirstSelfMoveTimer) {
+        KillTimer(window, wParam);
+        MoveToSavedPlace(window);
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kMoveBackTimer) {
+        KillTimer(window, wParam);
+        if (!At(window, kSavedX, kSavedY)) MoveToSavedPlace(window);
+        return 0;
+    }
+    if (message == WM_WINDOWPOSCHANGED && !m.moving) {
+        const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOMOVE) && pos->x == kTargetX && pos->y == kTargetY) ++m.placements;
+        if (m.fightBack && m.movedItself && !At(window, kSavedX, kSavedY))
+            SetTimer(window, kMoveBackTimer, 30, nullptr);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
 
 void PumpFor(DWORD ms) {
     DWORD start = GetTickCount();
@@ -125,6 +179,36 @@ void RegisterWindowClass() {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = "Notepad";
     RegisterClassA(&windowClass);
+}
+
+// The body of the "selfmove" mode.
+DWORD RunSelfMovingWindow(const char* moves, bool fightBack) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = SelfMoverProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "Notepad";
+    RegisterClassA(&windowClass);
+    g_selfMover.fightBack = fightBack;
+    HWND window = CreateWindowExA(0, "Notepad", "Untitled - Notepad", WS_OVERLAPPEDWINDOW, 10, 10,
+                                  400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) return kMissed;
+    ShowWindow(window, SW_SHOWNORMAL);
+    const double shown = NowMs();
+    UINT_PTR timer = kFirstSelfMoveTimer;
+    for (const char* at = moves; *at; ++timer) {
+        SetTimer(window, timer, static_cast<UINT>(std::atoi(at)), nullptr);
+        const char* comma = std::strchr(at, ',');
+        if (!comma) break;
+        at = comma + 1;
+    }
+    while (NowMs() - shown < 2000) {
+        PumpWaiting();
+        Sleep(1);
+    }
+    const bool placed = At(window, kTargetX, kTargetY);
+    DestroyWindow(window);
+    return (placed ? 1 : 0) | static_cast<DWORD>(g_selfMover.placements) << 1;
 }
 
 // The body of the "window" mode: a program just started shows its first window.
@@ -215,9 +299,10 @@ std::string Bytes(const void* data, size_t size) {
     return std::string(static_cast<const char*>(data), size);
 }
 
-Measured MeasurePanewright(const char* name, bool compatibility, const char* folder,
-                           int windows) {
-    Measured failed = NotStarted(name);
+// Runs the body while the real program runs with a template that moves the window to the
+// target; false when the program could not be started.
+template <typename Body>
+bool WithPanewright(bool compatibility, const char* folder, Body body) {
     ProgramUnderTest program;
     if (folder) program.programFolder = folder;
     SettingsRecord settings;
@@ -238,17 +323,74 @@ Measured MeasurePanewright(const char* name, bool compatibility, const char* fol
                         Bytes(&settings, sizeof(settings))) ||
         !WriteFileBytes(program.DataFolder().File("Profile-Default.nxp"),
                         Bytes(profile.get(), sizeof(ProfileRecord))))
-        return failed;
-    if (!program.Start("-MINIMIZE")) return failed;
+        return false;
+    if (!program.Start("-MINIMIZE")) return false;
     HWND main = program.WaitForMainWindow();
     DWORD_PTR result;
     if (!main || !SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result))
-        return failed;
+        return false;
     PumpFor(300);
-    Measured summary = Measure(name, windows);
+    body();
     PostMessageA(main, kQuitRequest, 0, 0);
     program.Process().WaitForExit(10000);
+    return true;
+}
+
+Measured MeasurePanewright(const char* name, bool compatibility, const char* folder, int windows) {
+    Measured summary;
+    if (!WithPanewright(compatibility, folder, [&] { summary = Measure(name, windows); }))
+        return NotStarted(name);
     return summary;
+}
+
+struct SelfMoveCase {
+    const char* name;
+    const char* moves;
+    bool fightBack;
+    int atPlace = 0, windows = 0, missed = 0;
+    std::vector<int> extra;  // placements beyond the first, per window
+};
+
+void MeasureSelfMoving(std::vector<SelfMoveCase>& cases, const char* folder, int windows) {
+    const bool started = WithPanewright(true, folder, [&] {
+        for (SelfMoveCase& c : cases)
+            for (int i = 0; i < windows; ++i) {
+                ChildProcess child;
+                std::string command = "\"" + SelfPath() + "\" selfmove " + c.moves;
+                if (c.fightBack) command += " fightback";
+                DWORD code = kMissed;
+                if (child.Start(command) && child.WaitForExit(20000)) code = child.ExitCode();
+                PumpFor(150);
+                if (code == kMissed) {
+                    ++c.missed;
+                    continue;
+                }
+                ++c.windows;
+                c.atPlace += code & 1;
+                const int placements = static_cast<int>(code >> 1);
+                c.extra.push_back(placements > 0 ? placements - 1 : 0);
+            }
+    });
+    if (!started)
+        for (SelfMoveCase& c : cases) c.missed = windows;
+}
+
+void PrintSelfMoving(const std::vector<SelfMoveCase>& cases) {
+    std::printf("%-48s %12s %14s %7s\n", "window moved by its own program (Panewright)",
+                "at place 2 s", "extra: median", "max");
+    for (const SelfMoveCase& c : cases) {
+        if (c.windows == 0) {
+            std::printf("%-48s %12s %14s %7s (missed %d)\n", c.name, "-", "-", "-", c.missed);
+            continue;
+        }
+        std::vector<int> sorted = c.extra;
+        std::sort(sorted.begin(), sorted.end());
+        char share[32];
+        std::snprintf(share, sizeof(share), "%d/%d %3.0f%%", c.atPlace, c.windows,
+                      100.0 * c.atPlace / c.windows);
+        std::printf("%-48s %12s %14d %7d\n", c.name, share, sorted[sorted.size() / 2],
+                    sorted.back());
+    }
 }
 
 void Print(const Summary& s) {
@@ -271,6 +413,9 @@ void PrintRatio(const Summary& placer, const Summary& floor) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "window") == 0) return static_cast<int>(RunWindowProcess());
+    if (argc > 2 && std::strcmp(argv[1], "selfmove") == 0)
+        return static_cast<int>(
+            RunSelfMovingWindow(argv[2], argc > 3 && std::strcmp(argv[3], "fightback") == 0));
     const char* floorPath = Argument(argc, argv, "floor", nullptr);
     if (argc > 1 && std::strcmp(argv[1], "host") == 0) return floorPath ? RunHost(floorPath) : 2;
     int windows = std::atoi(Argument(argc, argv, "windows", "7"));
@@ -298,5 +443,18 @@ int main(int argc, char** argv) {
                 "frame at 60 Hz is 16.7 ms)\n",
                 sizeof(void*) == 8 ? "64-bit" : "32-bit", folder ? folder : DistDir().c_str(),
                 windows);
+
+    std::vector<SelfMoveCase> selfMoving = {
+        {"at 100 ms after the show", "100", false},
+        {"at 300 ms", "300", false},
+        {"at 800 ms", "800", false},
+        {"at 100 and at 300 ms", "100,300", false},
+        {"at 100 ms, then back every time (fights back)", "100", true},
+    };
+    MeasureSelfMoving(selfMoving, folder, windows);
+    PrintSelfMoving(selfMoving);
+    std::printf(
+        "(first-start switches; a window that fights back is left where its program puts "
+        "it once the bound is reached)\n");
     return 0;
 }
