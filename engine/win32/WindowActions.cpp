@@ -192,6 +192,7 @@ struct WatchedWindow {
     HWND window;
     PwRect place;
     PwRect before;  // its rectangle when the last placement was asked for
+    PwRect screen;  // the virtual screen when the watch began
     DWORD startedAt;
     PlacementWatch watch;
     bool userMoved;  // a move/size loop of the window began since it was placed
@@ -266,6 +267,12 @@ void CALLBACK OnMoveSizeStart(HWINEVENTHOOK, DWORD, HWND window, LONG object, LO
     if (index >= 0) g_watched[index].userMoved = true;
 }
 
+PwRect VirtualScreen() {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 bool InMoveSizeLoop(HWND window) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof(info);
@@ -276,10 +283,13 @@ bool InMoveSizeLoop(HWND window) {
 
 void CALLBACK PollWatchedWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
     const DWORD now = GetTickCount();
+    const PwRect screen = VirtualScreen();
     for (int i = g_watchedCount - 1; i >= 0; --i) {
         WatchedWindow& watched = g_watched[i];
         PwRect rect;
-        if (!WindowRectOf(watched.window, &rect)) {
+        // When the monitors change the system moves windows, and a place chosen for the old
+        // monitors may be out of sight: the watch ends.
+        if (!WindowRectOf(watched.window, &rect) || !SamePlace(screen, watched.screen)) {
             DropWatched(i);
             continue;
         }
@@ -343,7 +353,8 @@ int WatchSlot(HWND window) {
         if (g_watchedCount == kMaxWatched) DropWatched(0);  // the oldest watch gives way
         index = g_watchedCount++;
     }
-    g_watched[index] = {window, {}, {}, GetTickCount(), {}, false, false, nullptr, 0, false, {}};
+    g_watched[index] = {
+        window, {}, {}, VirtualScreen(), GetTickCount(), {}, false, false, nullptr, 0, false, {}};
     // Without a timer there is no watch.
     if (!g_watchTimer) {
         DropWatched(index);
