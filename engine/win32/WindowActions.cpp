@@ -397,7 +397,12 @@ bool IsWatchingPlacement(HWND window) {
 
 bool IsProgramsOwnMoveAfterPlacement(HWND window) {
     PwRect rect;
-    if (!WindowRectOf(window, &rect)) return false;
+    if (!WindowRectOf(window, &rect)) {
+        // Gone: what was left standing goes with it, before its handle can name a new window.
+        int index = FindLeftMove(window);
+        if (index >= 0) DropLeftMove(index);
+        return false;
+    }
     int index = FindWatched(window);
     if (index >= 0) {
         const WatchedWindow& watched = g_watched[index];
