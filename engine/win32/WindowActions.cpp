@@ -147,25 +147,17 @@ bool WindowRectOf(HWND window, PwRect* rect) {
 // (its place for a size-only entry, its size for a move-only one) is the window's normal rectangle,
 // which a restored window has as its own. False when the window is gone.
 bool PlaceRestoredWindow(HWND window, const WindowEntry& entry, uint32_t flags) {
-    PwRect normal = {};
-    if (flags & (kSwpNoMove | kSwpNoSize)) {
-        RECT r;
-        if (!GetWindowRect(window, &r)) return false;
-        normal = {r.left, r.top, r.right, r.bottom};
-    }
-    const PwRect target = PlacementTarget(entry, flags, normal);
+    PwRect now;
+    if (!WindowRectOf(window, &now)) return false;
+    const PwRect target = PlacementTarget(entry, flags, now);
     PwRect areas[16];
     const int count = ListWorkAreas(areas, 16);
     const PwRect place = ReachablePlace(target, areas, count, GetSystemMetrics(SM_CYCAPTION));
-    if (place.left != target.left || place.top != target.top || place.right != target.right ||
-        place.bottom != target.bottom)
-        flags &= ~(kSwpNoMove | kSwpNoSize);
-    PwRect before;
-    if (!WindowRectOf(window, &before) ||
-        !SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
+    if (!SamePlace(place, target)) flags &= ~(kSwpNoMove | kSwpNoSize);
+    if (!SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
                       flags | SWP_ASYNCWINDOWPOS))
         return false;
-    WatchPlacedWindow(window, place, before);
+    WatchPlacedWindow(window, place, now);
     return true;
 }
 
