@@ -143,6 +143,11 @@ void ProfileFileWritten(const char* stem) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
+void RemoveFoldedJournal(const char* stem) {
+    char path[MAX_PATH];
+    if (JournalPath(stem, path, sizeof(path))) DeleteFileA(path);
+}
+
 void DiscardProfileJournal(const char* stem) {
     char current[kProfileNameSize + 16];
     if (CurrentStem(current, sizeof(current)) && _stricmp(current, stem) == 0) g_queue.Clear();

@@ -13,6 +13,9 @@ void FlushProfileJournal();
 // The profile file of stem was written whole from the current profile: its journal is folded and
 // goes, and nothing waits any more.
 void ProfileFileWritten(const char* stem);
+// The profile file of stem was written whole from a record that had its journal replayed (an
+// import): the journal file goes. Changes of the current profile still waiting stay waiting.
+void RemoveFoldedJournal(const char* stem);
 // The profile of stem was deleted: its journal goes too, and so do its waiting changes when it is
 // the current one.
 void DiscardProfileJournal(const char* stem);

@@ -8,6 +8,7 @@
 #include "engine/ProfileTextCommand.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
+#include "engine/win32/ProfileJournalFile.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/ConfigArchive.h"
 #include "framework/DataFolders.h"
@@ -163,6 +164,7 @@ bool ExportProfileFile(const char* profileName, const char* path, std::string* m
         *message = TextTransferFailure(false, Formatted(5, profileName));
         return false;
     }
+    ReplayProfileJournal(stem, *profile);  // what it learned since its file was written
     std::string text;
     TextError error;
     if (!WriteProfileText(*profile, true, SystemAnsiCodec(), &text, &error)) {
@@ -197,6 +199,8 @@ int ImportIntoProfileFile(const char* path, const char* profileName, HWND owner,
         *message = TextTransferFailure(true, Formatted(5, profileName));
         return TX_FAILED;
     }
+    // What the profile learned since its file was written is kept with the import.
+    if (read == RF_READ) ReplayProfileJournal(stem, *profile);
     // A damaged profile file has been set aside by the reader; the import then starts afresh.
     if (read != RF_READ) {
         std::memset(profile.get(), 0, sizeof(ProfileRecord));
@@ -216,5 +220,6 @@ int ImportIntoProfileFile(const char* path, const char* profileName, HWND owner,
         *message = TextTransferFailure(true, Formatted(4, profileName));
         return TX_FAILED;
     }
+    RemoveFoldedJournal(stem);
     return TX_OK;
 }

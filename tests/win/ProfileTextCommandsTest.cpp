@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProfileJournal.h"
 #include "engine/ProfileTextCommand.h"
 #include "engine/Records.h"
 #include "framework/win32/Application.h"
@@ -138,6 +139,40 @@ TEST_F(ProfileTextCommandsTest, AProfileNamedLikeAnOptionIsImportedIntoAndEndsNo
     ASSERT_NE(dashed, nullptr);
     ASSERT_EQ(dashed->templateCount, 1);
     EXPECT_STREQ(dashed->templates[0].windowClass, "PwDash");
+}
+
+// A run that ended abruptly left what it learned in the profile's journal. An import on its own
+// keeps it: the export shows it and the imported profile holds it, and the journal is gone.
+TEST_F(ProfileTextCommandsTest, AnImportAloneKeepsWhatTheProfileLearnedSinceItsLastSave) {
+    WriteOptions("Work");
+    WriteProfile("Work", *NewProfile());
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(
+        GetFileAttributesExA(File("Profile-Work.nxp").c_str(), GetFileExInfoStandard, &data));
+    const uint64_t stamp =
+        uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
+    WindowEntry learned = Entry("Learned Window", 0, AF_MOVE | AF_LAST_POSITION);
+    learned.x = 321;
+    ASSERT_TRUE(WriteFileBytes(File("Profile-Work.nxj"),
+                               JournalHeaderBytes(stamp) + JournalRecordBytes({learned, true})));
+
+    const std::string exported = files_.File("work.ini");
+    ASSERT_EQ(RunAlone(program_, "-EXPORT Work \"" + exported + "\""), DWORD{TX_OK});
+    std::string text;
+    ASSERT_TRUE(ReadFileBytes(exported, &text));
+    EXPECT_NE(text.find("Learned Window"), std::string::npos) << text;
+
+    const std::string file = files_.File("rules.ini");
+    ASSERT_TRUE(WriteFileBytes(file, "[template]\nclass = PwJournalImport\nactions = move\n"
+                                     "x = 1\ny = 2\n"));
+    ASSERT_EQ(RunAlone(program_, "-IMPORT \"" + file + "\" Work"), DWORD{TX_OK});
+    auto saved = ReadProfile("Work");
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->windowCount, NewProfile()->windowCount + 1);
+    EXPECT_STREQ(saved->windows[0].caption, "Learned Window");
+    EXPECT_EQ(int{saved->windows[0].x}, 321);
+    EXPECT_EQ(saved->templateCount, NewProfile()->templateCount + 1);
+    EXPECT_FALSE(FileExists(File("Profile-Work.nxj")));
 }
 
 // A profile exported from one data folder and imported into a fresh one places a window there
