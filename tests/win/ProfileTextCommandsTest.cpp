@@ -144,7 +144,7 @@ TEST_F(ProfileTextCommandsTest, AProfileNamedLikeAnOptionIsImportedIntoAndEndsNo
 // A run that ended abruptly left what it learned in the profile's journal. An import on its own
 // keeps it: the export shows it and the imported profile holds it, and the journal is gone.
 TEST_F(ProfileTextCommandsTest, AnImportAloneKeepsWhatTheProfileLearnedSinceItsLastSave) {
-    WriteOptions("Work");
+    WriteOptions("Default");  // "Work" is not the current profile: no start reads it
     WriteProfile("Work", *NewProfile());
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(
