@@ -72,7 +72,7 @@ list(FILTER PW_APP_SOURCES EXCLUDE REGEX "/app/win32/WinMain\\.cpp$")
 add_library(pw_app STATIC ${PW_APP_SOURCES})
 target_link_libraries(pw_app PUBLIC pw_core pw_minizip pw_openssl
                       user32 gdi32 msimg32 kernel32 advapi32 shell32 comctl32 comdlg32 version
-                      psapi ole32 oleaut32 uuid uxtheme wsock32 shlwapi)
+                      psapi ole32 oleaut32 oleacc uuid uxtheme wsock32 shlwapi)
 
 # Shows a dialog of the program on its own, for screenshots of the dialogs.
 add_executable(DialogPreview WIN32 ${CMAKE_SOURCE_DIR}/tests/programs/DialogPreview.cpp

@@ -406,6 +406,43 @@ void OnCommand(HWND dialog, int id, int code) {
     }
 }
 
+// The text of one cell of the row of entry `index`; the painted rows and what screen readers read
+// of them come from here.
+void CellText(const WindowEntry& entry, intptr_t index, int column, char* out, size_t size) {
+    switch (column) {
+        case 0:
+            std::snprintf(out, size, "%d", static_cast<int>(index));
+            break;
+        case 1: {
+            char separator[3] = {g_settings.captionSeparator[0], g_settings.captionSeparator[1], 0};
+            CaptionText(entry, separator, out, size);
+            break;
+        }
+        case 2:
+            std::snprintf(out, size, "%.*s", kClassSize, entry.windowClass);
+            break;
+        case 3:
+            std::snprintf(out, size, "%.*s", kProgramSize, entry.program);
+            break;
+        case 4: {
+            const char* words[15];
+            for (int k = 0; k < 15; ++k) words[k] = GetString(kStringActions, k);
+            ActionSummary(entry.actionFlags, words, out, size);
+            break;
+        }
+        default:
+            if (size) out[0] = 0;
+            break;
+    }
+}
+
+bool RowCellText(void*, intptr_t index, int column, char* out, size_t size) {
+    EntryList entries = CurrentList();
+    if (index < 0 || index >= ValidCount(*entries.count, entries.capacity)) return false;
+    CellText(entries.entries[index], index, column, out, size);
+    return true;
+}
+
 void DrawRow(const DRAWITEMSTRUCT& draw) {
     CList& list = g_state->list;
     if (list.RowCount() == 0 || static_cast<int>(draw.itemID) < 0) return;
@@ -427,14 +464,8 @@ void DrawRow(const DRAWITEMSTRUCT& draw) {
     HGDIOBJ previousFont = SelectObject(dc, RowFont());
 
     char cells[kMainListColumns][1100];
-    std::snprintf(cells[0], sizeof(cells[0]), "%d", static_cast<int>(index));
-    char separator[3] = {g_settings.captionSeparator[0], g_settings.captionSeparator[1], 0};
-    CaptionText(entry, separator, cells[1], sizeof(cells[1]));
-    std::snprintf(cells[2], sizeof(cells[2]), "%.*s", kClassSize, entry.windowClass);
-    std::snprintf(cells[3], sizeof(cells[3]), "%.*s", kProgramSize, entry.program);
-    const char* words[15];
-    for (int k = 0; k < 15; ++k) words[k] = GetString(kStringActions, k);
-    ActionSummary(entry.actionFlags, words, cells[4], sizeof(cells[4]));
+    for (int column = 0; column < kMainListColumns; ++column)
+        CellText(entry, index, column, cells[column], sizeof(cells[column]));
 
     for (int column = 0; column < kMainListColumns && column < list.ColumnCount(); ++column) {
         RECT cell = draw.rcItem;
@@ -568,6 +599,7 @@ void OnInitDialog(HWND dialog) {
         list.AddColumn(text ? text : "", g_state->widths[i], 0);
     }
     list.SetSortIndicator(g_settings.sortColumn, g_settings.sortDirection);
+    list.SetCellTextSource(RowCellText, nullptr);
 
     SetWindowPos(list.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowSubclass(list.ListWindow(), ListKeysProc, kListKeysId,

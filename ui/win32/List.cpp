@@ -6,6 +6,7 @@
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
 #include "ui/ListLayout.h"
+#include "ui/win32/Accessible.h"
 #include "ui/win32/DrawKit.h"
 
 namespace {
@@ -244,6 +245,7 @@ int CList::AddRow(intptr_t value) {
         }
     }
     if (copy) rowCopies_.push_back(copy);
+    RowsChanged();
     return static_cast<int>(row);
 }
 
@@ -255,6 +257,8 @@ void CList::FreeRowCopies() {
 void CList::ClearRows() {
     if (list_) SendMessageA(list_, LB_RESETCONTENT, 0, 0);
     FreeRowCopies();
+    lastCaret_ = -1;
+    RowsChanged();
     LayOut();
 }
 
@@ -283,6 +287,61 @@ void CList::SelectRow(int row, bool select) {
     SendMessageA(list_, LB_SETSEL, select ? TRUE : FALSE, row);
     SendMessageA(container_, WM_COMMAND, MAKEWPARAM(itemId_, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list_));
+}
+
+int CList::CaretRow() const {
+    if (!list_ || RowCount() == 0) return -1;
+    return static_cast<int>(SendMessageA(list_, LB_GETCARETINDEX, 0, 0));
+}
+
+std::vector<std::string> CList::RowCells(int row) const {
+    std::vector<std::string> cells;
+    const intptr_t value = RowValue(row);
+    if (row < 0 || row >= RowCount()) return cells;
+    for (int column = 0; column < ColumnCount(); ++column) {
+        char text[1100] = {};
+        if (!cellText_ || !cellText_(cellTextContext_, value, column, text, sizeof(text)))
+            text[0] = 0;
+        cells.push_back(text);
+    }
+    return cells;
+}
+
+const char* CList::ColumnText(int index) const {
+    if (index < 0 || index >= ColumnCount()) return "";
+    return columns_[index].text;
+}
+
+CList* CList::FromListWindow(HWND window) {
+    if (!window || !IsWindow(window)) return nullptr;
+    auto* self = reinterpret_cast<CList*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return self && self->list_ == window ? self : nullptr;
+}
+
+// A rebuild is told as one reorder once the owner turns redrawing back on, not row by row.
+void CList::RowsChanged() {
+    if (!list_) return;
+    if (redrawOff_) {
+        rowsChangedQuietly_ = true;
+        return;
+    }
+    NotifyWinEvent(EVENT_OBJECT_REORDER, list_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// After a change of the caret or the selection: the focus moves to the caret row when the list
+// has the focus, and the selection event names the one selected row, or says that the selection
+// within the list changed when more than one is selected.
+void CList::NotifyCaretAndSelection() {
+    if (!list_) return;
+    const int caret = CaretRow();
+    if (caret != lastCaret_ && GetFocus() == list_ && caret >= 0)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, list_, OBJID_CLIENT, caret + 1);
+    lastCaret_ = caret;
+    const int selected = static_cast<int>(SendMessageA(list_, LB_GETSELCOUNT, 0, 0));
+    if (selected == 1)
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, list_, OBJID_CLIENT, FirstSelectedRow() + 1);
+    else
+        NotifyWinEvent(EVENT_OBJECT_SELECTIONWITHIN, list_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 int CList::TopRow() const {
@@ -473,7 +532,10 @@ LRESULT CList::OnContainerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return compare->itemID1 == static_cast<UINT>(-1) ? -1 : 1;
         }
         case WM_COMMAND:
-            if (reinterpret_cast<HWND>(lParam) == list_ && list_) Notify(kListCommand, 0);
+            if (reinterpret_cast<HWND>(lParam) == list_ && list_) {
+                if (HIWORD(wParam) == LBN_SELCHANGE) NotifyCaretAndSelection();
+                Notify(kListCommand, 0);
+            }
             return 0;
         case WM_NOTIFY: {
             NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
@@ -519,6 +581,25 @@ LRESULT CList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS: {
             LRESULT result = CallWindowProcA(original, window, message, wParam, lParam);
             RepaintSelectedVisibleRows();
+            if (message == WM_SETFOCUS) {
+                const int caret = CaretRow();
+                lastCaret_ = caret;
+                NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT,
+                               caret >= 0 ? caret + 1 : CHILDID_SELF);
+            }
+            return result;
+        }
+        case WM_GETOBJECT:
+            if (IsClientObjectRequest(lParam))
+                return AnswerGetObject(NewListAccessible(window), wParam);
+            break;
+        case WM_SETREDRAW: {
+            LRESULT result = CallWindowProcA(original, window, message, wParam, lParam);
+            redrawOff_ = wParam == FALSE;
+            if (!redrawOff_ && rowsChangedQuietly_) {
+                rowsChangedQuietly_ = false;
+                NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
+            }
             return result;
         }
         case WM_PAINT:
@@ -541,7 +622,17 @@ LRESULT CList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 SelectRow(-1, true);
                 return 0;
             }
-            break;
+            {
+                // A key that moves only the caret (Ctrl with an arrow) changes no selection, so
+                // no selection change tells of it.
+                LRESULT result = CallWindowProcA(original, window, message, wParam, lParam);
+                if (CaretRow() != lastCaret_ && GetFocus() == window) {
+                    lastCaret_ = CaretRow();
+                    if (lastCaret_ >= 0)
+                        NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, lastCaret_ + 1);
+                }
+                return result;
+            }
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONUP: {
             LRESULT result = CallWindowProcA(original, window, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Message to the owner: wParam = item id (low word) and notification (high word).
@@ -19,6 +20,10 @@ constexpr WORD kListRightUp = 33787;      // lParam: mouse position in the list 
 // Flags of the list's command definition.
 constexpr uint32_t kListFlagBorder = 0x01000000;   // 1-pixel highlight frame around the list
 constexpr uint32_t kListFlagTabStop = 0x02000000;  // the list box is a tab stop
+
+// The text of a cell, asked from the owner for screen readers (the owner paints the rows, so only
+// it knows them): value is the row's item data. Returns false when it has no text.
+using ListCellTextFn = bool (*)(void* context, intptr_t value, int column, char* out, size_t size);
 
 // Result codes.
 constexpr int kListNoWindow = 61442;
@@ -62,6 +67,19 @@ class CList {
     void SelectRow(int row, bool select);
     int TopRow() const;
     void SetTopRow(int row);
+    // The row with the focus rectangle, or -1.
+    int CaretRow() const;
+
+    // What screen readers read: the cell texts come from the owner's function; the list raises
+    // the focus, selection and reorder events itself.
+    void SetCellTextSource(ListCellTextFn source, void* context) {
+        cellText_ = source;
+        cellTextContext_ = context;
+    }
+    std::vector<std::string> RowCells(int row) const;
+    const char* ColumnText(int index) const;
+    // The list of a list box window, or none (a released list, another window).
+    static CList* FromListWindow(HWND window);
 
     // Sorting: column -1 turns it off; direction 1 ascending, -1 descending, 0 no arrow.
     void SetSortIndicator(int column, int direction);
@@ -104,6 +122,8 @@ class CList {
     void BuildArrowImages();
     void FreeRowCopies();
     void RepaintSelectedVisibleRows();
+    void RowsChanged();
+    void NotifyCaretAndSelection();
     int InsertHeaderItem(int index, const char* text, int width, int alignment, bool replace);
 
     HWND container_ = nullptr;
@@ -125,4 +145,9 @@ class CList {
     int32_t scrollPosition_ = 0;
     HIMAGELIST images_ = nullptr;
     std::vector<void*> rowCopies_;  // the private row copies, freed with the rows
+    ListCellTextFn cellText_ = nullptr;
+    void* cellTextContext_ = nullptr;
+    int lastCaret_ = -1;               // the caret row last reported to screen readers
+    bool redrawOff_ = false;           // the owner turned the list box's redrawing off
+    bool rowsChangedQuietly_ = false;  // rows changed while redrawing was off
 };

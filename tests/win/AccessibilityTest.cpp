@@ -1,0 +1,259 @@
+// What a screen reader finds in the controls the program draws itself: the main dialog's list is
+// read from this process through the system's accessibility interface, as a screen reader reads
+// it, and the events that tell of a moving focus and selection are caught with an event hook.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/win32/Application.h"
+#include "tests/win/support/TestSupport.h"
+#include "ui/AccessibleText.h"
+
+using namespace pwtest;
+
+namespace {
+
+static_assert(accessible::kRoleList == ROLE_SYSTEM_LIST &&
+              accessible::kRoleListItem == ROLE_SYSTEM_LISTITEM &&
+              accessible::kRoleMenuPopup == ROLE_SYSTEM_MENUPOPUP &&
+              accessible::kRoleMenuItem == ROLE_SYSTEM_MENUITEM &&
+              accessible::kRoleSeparator == ROLE_SYSTEM_SEPARATOR &&
+              accessible::kRoleCheckButton == ROLE_SYSTEM_CHECKBUTTON);
+static_assert(accessible::kStateUnavailable == STATE_SYSTEM_UNAVAILABLE &&
+              accessible::kStateSelected == STATE_SYSTEM_SELECTED &&
+              accessible::kStateFocused == STATE_SYSTEM_FOCUSED &&
+              accessible::kStateChecked == STATE_SYSTEM_CHECKED &&
+              accessible::kStateHotTracked == STATE_SYSTEM_HOTTRACKED &&
+              accessible::kStateInvisible == STATE_SYSTEM_INVISIBLE &&
+              accessible::kStateOffscreen == STATE_SYSTEM_OFFSCREEN &&
+              accessible::kStateFocusable == STATE_SYSTEM_FOCUSABLE &&
+              accessible::kStateSelectable == STATE_SYSTEM_SELECTABLE &&
+              accessible::kStateMultiSelectable == STATE_SYSTEM_MULTISELECTABLE &&
+              accessible::kStateExtSelectable == STATE_SYSTEM_EXTSELECTABLE &&
+              accessible::kStateHasPopup == STATE_SYSTEM_HASPOPUP);
+
+constexpr int kListId = 1003;
+
+VARIANT Child(long id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+std::string Narrow(BSTR text) {
+    if (!text) return std::string();
+    const int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(length > 0 ? length - 1 : 0, '\0');
+    if (length > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], length, nullptr, nullptr);
+    SysFreeString(text);
+    return narrow;
+}
+
+std::string NameOf(IAccessible* object, long id) {
+    BSTR name = nullptr;
+    object->get_accName(Child(id), &name);
+    return Narrow(name);
+}
+std::string DescriptionOf(IAccessible* object, long id) {
+    BSTR text = nullptr;
+    object->get_accDescription(Child(id), &text);
+    return Narrow(text);
+}
+long RoleOf(IAccessible* object, long id) {
+    VARIANT role;
+    VariantInit(&role);
+    if (FAILED(object->get_accRole(Child(id), &role)) || role.vt != VT_I4) return -1;
+    return role.lVal;
+}
+long StateOf(IAccessible* object, long id) {
+    VARIANT state;
+    VariantInit(&state);
+    if (FAILED(object->get_accState(Child(id), &state)) || state.vt != VT_I4) return -1;
+    return state.lVal;
+}
+// The child ids the object calls selected (a single id or an enumeration of them).
+std::vector<long> SelectionOf(IAccessible* object) {
+    std::vector<long> ids;
+    VARIANT selection;
+    VariantInit(&selection);
+    if (FAILED(object->get_accSelection(&selection))) return ids;
+    if (selection.vt == VT_I4) ids.push_back(selection.lVal);
+    if (selection.vt == VT_UNKNOWN && selection.punkVal) {
+        IEnumVARIANT* items = nullptr;
+        if (SUCCEEDED(selection.punkVal->QueryInterface(IID_IEnumVARIANT,
+                                                        reinterpret_cast<void**>(&items)))) {
+            VARIANT item;
+            ULONG fetched = 0;
+            while (items->Next(1, &item, &fetched) == S_OK && fetched == 1)
+                if (item.vt == VT_I4) ids.push_back(item.lVal);
+            items->Release();
+        }
+    }
+    VariantClear(&selection);
+    return ids;
+}
+
+// The events the hook saw: one record per event of the watched process.
+struct SeenEvent {
+    DWORD event;
+    HWND window;
+    LONG object, child;
+};
+std::vector<SeenEvent> g_events;
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                      DWORD) {
+    g_events.push_back({event, window, object, child});
+}
+bool Saw(DWORD event, HWND window, LONG child) {
+    return std::any_of(g_events.begin(), g_events.end(), [&](const SeenEvent& seen) {
+        return seen.event == event && seen.window == window && seen.object == OBJID_CLIENT &&
+               seen.child == child;
+    });
+}
+
+class Accessibility : public ::testing::Test {
+  protected:
+    void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    void TearDown() override {
+        if (hook_) UnhookWinEvent(hook_);
+        if (program_.Process().Running()) {
+            if (HWND main = program_.WaitForMainWindow(1000)) PostMessageA(main, FM_QUIT, 0, 0);
+            EXPECT_TRUE(program_.Process().WaitForExit());
+        }
+        CoUninitialize();
+    }
+    HWND Dialog() { return WaitForWindow("#32770", "Panewright", program_.Process().Id()); }
+    static HWND ListBox(HWND dialog) {
+        HWND container = GetDlgItem(dialog, kListId);
+        return container ? FindWindowExA(container, nullptr, "ListBox", nullptr) : nullptr;
+    }
+    static HWND Focus(HWND dialog) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+        return info.hwndFocus;
+    }
+    static bool InFrontWithTheListFocused(HWND dialog) {
+        return WaitFor([&] {
+            if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+            for (int look = 0; look < 5; ++look, Sleep(50))
+                if (GetForegroundWindow() != dialog || Focus(dialog) != ListBox(dialog))
+                    return false;
+            return true;
+        });
+    }
+    static void Press(WORD key) {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = key;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+    }
+
+    ProgramUnderTest program_;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+// The list answers for itself and each row, from another process: the rows a screen reader
+// counts are the list box's, each named by its cells, and the selected row is the one the
+// keyboard selected. Moving the selection by keyboard raises the focus and selection events.
+TEST_F(Accessibility, AScreenReaderReadsTheMainDialogsRowsAndHearsTheKeyboardMoveThem) {
+    ASSERT_TRUE(program_.Start());
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    TestWindowProcess first, second;
+    ASSERT_TRUE(first.Start(Bits(), "class=PwReadOne \"title=Read me first\""));
+    ASSERT_TRUE(second.Start(Bits(), "class=PwReadTwo \"title=Read me second\""));
+    HWND list = nullptr;
+    const auto rows = [&] {
+        list = ListBox(dialog);
+        return list ? static_cast<long>(SendMessageA(list, LB_GETCOUNT, 0, 0)) : -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return rows() >= 2; }));
+
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(list, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&object)),
+              S_OK);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(RoleOf(object, CHILDID_SELF), ROLE_SYSTEM_LIST);
+    // The engine may still add rows for windows it meets: the count is compared until it holds.
+    long count = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        count = -1;
+        object->get_accChildCount(&count);
+        return count == rows();
+    })) << "children "
+        << count << ", rows " << rows();
+
+    // Each test window's row, found by its name, carries its class and the column headers.
+    struct Expected {
+        const char* caption;
+        const char* windowClass;
+        long id;
+    } expected[] = {{"Read me first", "PwReadOne", 0}, {"Read me second", "PwReadTwo", 0}};
+    for (long id = 1; id <= count; ++id) {
+        EXPECT_EQ(RoleOf(object, id), ROLE_SYSTEM_LISTITEM) << id;
+        const std::string name = NameOf(object, id);
+        for (Expected& e : expected)
+            if (name.find(e.caption) != std::string::npos) {
+                e.id = id;
+                EXPECT_NE(name.find(e.windowClass), std::string::npos) << name;
+                const std::string description = DescriptionOf(object, id);
+                EXPECT_NE(description.find(std::string("Class: ") + e.windowClass),
+                          std::string::npos)
+                    << description;
+            }
+    }
+    for (const Expected& e : expected) EXPECT_GT(e.id, 0) << "no row named " << e.caption;
+    BSTR outside = nullptr;
+    EXPECT_EQ(object->get_accName(Child(count + 1), &outside), E_INVALIDARG);
+
+    // Home, then Down: the second row is selected and focused, and the events said so.
+    ASSERT_TRUE(InFrontWithTheListFocused(dialog));
+    hook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_SELECTIONWITHIN, nullptr, OnEvent,
+                            program_.Process().Id(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook_, nullptr);
+    Press(VK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return SelectionOf(object) == std::vector<long>{1}; }));
+    g_events.clear();
+    Press(VK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return SelectionOf(object) == std::vector<long>{2}; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return Saw(EVENT_OBJECT_FOCUS, list, 2) && Saw(EVENT_OBJECT_SELECTION, list, 2);
+    })) << "events seen: "
+        << g_events.size();
+    const long selected = StateOf(object, 2);
+    EXPECT_EQ(selected & (STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED),
+              STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED)
+        << std::hex << selected;
+    EXPECT_EQ(StateOf(object, 1) & STATE_SYSTEM_SELECTED, 0) << "the first row was left";
+    VARIANT focus;
+    VariantInit(&focus);
+    EXPECT_EQ(object->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.vt, VT_I4);
+    EXPECT_EQ(focus.lVal, 2);
+
+    // Shift+End selects from the second row to the last: the selection is every one of them.
+    INPUT keys[4] = {};
+    for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_SHIFT;
+    keys[1].ki.wVk = VK_END;
+    keys[2].ki.wVk = VK_END;
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_SHIFT;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+    std::vector<long> all;
+    for (long id = 2; id <= count; ++id) all.push_back(id);
+    EXPECT_TRUE(WaitFor([&] { return SelectionOf(object) == all; }));
+    object->Release();
+}
+
+}  // namespace
