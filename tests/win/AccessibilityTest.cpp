@@ -6,12 +6,20 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/win32/Application.h"
+#include "framework/win32/MessageLoop.h"
+#include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
+#include "tests/win/support/TraySupport.h"
 #include "ui/AccessibleText.h"
+#include "ui/WindowRules.h"
+#include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/MessagePump.h"
+#include "ui/win32/UIItem.h"
 
 using namespace pwtest;
 
@@ -254,6 +262,131 @@ TEST_F(Accessibility, AScreenReaderReadsTheMainDialogsRowsAndHearsTheKeyboardMov
     for (long id = 2; id <= count; ++id) all.push_back(id);
     EXPECT_TRUE(WaitFor([&] { return SelectionOf(object) == all; }));
     object->Release();
+}
+
+// The framework's own loop (PreTranslate, as the program's loop) until the condition holds.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) PreTranslate(message);
+        if (condition()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(10);
+    }
+}
+void PressKey(WORD key) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+long ChildNamed(IAccessible* object, const char* name) {
+    long count = 0;
+    object->get_accChildCount(&count);
+    for (long id = 1; id <= count; ++id)
+        if (NameOf(object, id) == name) return id;
+    return 0;
+}
+
+// The window menu a framework window draws itself reads as a menu: a popup of menu items named
+// as shown, "Always on Top" checked, "Transparency" opening a submenu that is reached from its
+// item, and "Ghost" there unavailable while the window is opaque. The highlight moved by the
+// keyboard is the focus, and each popup tells when it opens and closes.
+TEST(AccessibleMenus, TheWindowMenuReadsAsAMenuWithItsStatesAndItsSubmenu) {
+    ASSERT_TRUE(InitAppForTests());
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    constexpr int kNumber = 15;
+    DeleteFileA((std::string(g_app.DataFolder()) + "\\(NRX)Win" + std::to_string(kNumber) + ".nxp")
+                    .c_str());
+    ASSERT_GE(CreateMainWindow(kNumber, nullptr, "Accessible menu test", 1, kWinAlwaysOnTop, 150,
+                               150, 400, 300),
+              0);
+    HWND window = g_app.FrameworkWindow(kNumber);
+    CFrameworkWindow* frame = CFrameworkWindow::FromWindow(window);
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    PumpUntil([&] { return GetForegroundWindow() == window; }, 5000);
+
+    g_events.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_OBJECT_FOCUS, nullptr,
+                                         OnEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const RECT r = WindowRect(window);
+    RightClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_TRUE(PumpUntil([&] { return MenuModeActive(); }));
+    CMenu* menu = frame->WindowMenu();
+    ASSERT_TRUE(menu && menu->IsOpen());
+    EXPECT_TRUE(PumpUntil([&] { return Saw(EVENT_SYSTEM_MENUPOPUPSTART, menu->Popup(), 0); }));
+
+    IAccessible* popup = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(menu->Popup(), OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&popup)),
+              S_OK);
+    EXPECT_EQ(RoleOf(popup, CHILDID_SELF), ROLE_SYSTEM_MENUPOPUP);
+    long count = 0;
+    EXPECT_EQ(popup->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, static_cast<long>(menu->Items().size()));
+    const long onTop = ChildNamed(popup, "Always on Top");
+    const long taskbar = ChildNamed(popup, "Show on Taskbar");
+    const long transparency = ChildNamed(popup, "Transparency");
+    ASSERT_TRUE(onTop && taskbar && transparency);
+    EXPECT_EQ(RoleOf(popup, onTop), ROLE_SYSTEM_MENUITEM);
+    EXPECT_EQ(StateOf(popup, onTop) & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+    EXPECT_EQ(StateOf(popup, taskbar) & STATE_SYSTEM_CHECKED, 0);
+    EXPECT_EQ(StateOf(popup, transparency) & STATE_SYSTEM_HASPOPUP, STATE_SYSTEM_HASPOPUP);
+
+    // Up wraps to the last item, "Transparency": the focus event names it, and so does the
+    // popup's focus.
+    PressKey(VK_UP);
+    EXPECT_TRUE(PumpUntil([&] { return Saw(EVENT_OBJECT_FOCUS, menu->Popup(), transparency); }));
+    VARIANT focus;
+    VariantInit(&focus);
+    EXPECT_EQ(popup->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.lVal, transparency);
+    EXPECT_NE(StateOf(popup, transparency) & STATE_SYSTEM_FOCUSED, 0);
+
+    // Right opens the submenu: its popup starts, and the item leads to it.
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubmenu() != nullptr; }));
+    CMenu* sub = menu->OpenSubmenu();
+    EXPECT_TRUE(PumpUntil([&] { return Saw(EVENT_SYSTEM_MENUPOPUPSTART, sub->Popup(), 0); }));
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(popup->get_accChild(Child(transparency), &dispatch), S_OK);
+    IAccessible* submenu = nullptr;
+    ASSERT_EQ(dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&submenu)),
+              S_OK);
+    dispatch->Release();
+    EXPECT_EQ(RoleOf(submenu, CHILDID_SELF), ROLE_SYSTEM_MENUPOPUP);
+    EXPECT_EQ(NameOf(submenu, CHILDID_SELF), "Transparency");
+    EXPECT_EQ(RoleOf(submenu, 2), ROLE_SYSTEM_SEPARATOR);
+    const long ghost = ChildNamed(submenu, "Ghost");
+    const long off = ChildNamed(submenu, "Off");
+    ASSERT_TRUE(ghost && off);
+    EXPECT_EQ(StateOf(submenu, ghost) & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_EQ(StateOf(submenu, off) & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_CHECKED),
+              STATE_SYSTEM_CHECKED);
+    EXPECT_TRUE(PumpUntil([&] { return Saw(EVENT_OBJECT_FOCUS, sub->Popup(), 1); }))
+        << "the submenu's first item takes the focus";
+
+    // Escape closes the submenu, Escape again the menu: both popups end.
+    const HWND subPopup = sub->Popup();
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return Saw(EVENT_SYSTEM_MENUPOPUPEND, subPopup, 0); }));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return Saw(EVENT_SYSTEM_MENUPOPUPEND, menu->Popup(), 0); }));
+    ASSERT_TRUE(PumpUntil([&] { return !MenuModeActive(); }));
+    long left = -1;
+    EXPECT_EQ(popup->get_accChildCount(&left), S_OK);
+    EXPECT_EQ(left, 0) << "a closed popup has no items";
+    submenu->Release();
+    popup->Release();
+    UnhookWinEvent(hook);
+    CloseAllMenus();
+    DestroyWindow(window);
+    CoUninitialize();
 }
 
 }  // namespace

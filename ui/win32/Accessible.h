@@ -67,3 +67,6 @@ bool IsClientObjectRequest(LPARAM lParam);
 
 // The object of a list's list box (ui/win32/List.h), with one reference.
 IAccessible* NewListAccessible(HWND listBox);
+// The objects of a menu popup window and of an item window (ui/win32/UIItem.h).
+IAccessible* NewPopupAccessible(HWND popup);
+IAccessible* NewItemAccessible(HWND itemWindow);

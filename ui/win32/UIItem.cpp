@@ -9,6 +9,7 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
 #include "ui/DrawGeometry.h"
+#include "ui/win32/Accessible.h"
 #include "ui/win32/DrawKit.h"
 #include "ui/win32/FrameworkWindow.h"
 
@@ -89,6 +90,10 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             return reinterpret_cast<LRESULT>(menu ? menu->OpenSubmenu() : nullptr);
         case kMsgSetOpenMenu:
             return 0;  // a popup knows its open submenu from its items
+        case WM_GETOBJECT:
+            if (IsClientObjectRequest(lParam))
+                return AnswerGetObject(NewPopupAccessible(window), wParam);
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -395,6 +400,13 @@ CMenu::~CMenu() {
     Release();
 }
 
+CMenu* CMenu::FromPopup(HWND popup) {
+    char name[32] = {};
+    if (!popup || !GetClassNameA(popup, name, sizeof(name)) || lstrcmpA(name, kPopupClass) != 0)
+        return nullptr;
+    return MenuOfPopup(popup);
+}
+
 int CMenu::OnCreate(CommandDefinition*, HWND, HWND, CUIItem* parentItem) {
     parentMenu_ = dynamic_cast<CMenu*>(parentItem);
     CreatePopupWindow();
@@ -521,6 +533,7 @@ int CMenu::Open(const RECT& itemScreenRect) {
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     open_ = true;
     if (window_) InvalidateRect(window_, nullptr, FALSE);
+    NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, popup_, OBJID_CLIENT, CHILDID_SELF);
     g_lastFrameworkError = 0;
     return 0;
 }
@@ -529,6 +542,8 @@ void CMenu::Close() {
     if (CMenu* sub = OpenSubmenu()) sub->Close();
     const bool wasOpen = open_;
     open_ = false;
+    if (wasOpen && popup_)
+        NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPEND, popup_, OBJID_CLIENT, CHILDID_SELF);
     if (popup_) ShowWindow(popup_, SW_HIDE);
     std::vector<CUIItem*> items;
     items.swap(items_);
@@ -614,6 +629,10 @@ LRESULT CALLBACK CUIItem::WindowProc(HWND window, UINT message, WPARAM wParam, L
         }
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETOBJECT:
+            if (IsClientObjectRequest(lParam))
+                return AnswerGetObject(NewItemAccessible(window), wParam);
+            break;
     }
     CommandDefinition* d = item->Definition();
     if (!d || !(d->flags & kCmdEnabled)) return DefWindowProcA(window, message, wParam, lParam);
@@ -633,6 +652,14 @@ LRESULT CALLBACK CUIItem::WindowProc(HWND window, UINT message, WPARAM wParam, L
                     TrackMouseEvent(&track);
                 }
                 SetStatusTextFor(item->owner_, -2, item->Text(2));
+                // A screen reader follows the highlight through a popup as the focus.
+                if (auto* menu = dynamic_cast<CMenu*>(item->parentItem_)) {
+                    const auto& items = menu->Items();
+                    const auto at = std::find(items.begin(), items.end(), item);
+                    if (at != items.end() && menu->Popup())
+                        NotifyWinEvent(EVENT_OBJECT_FOCUS, menu->Popup(), OBJID_CLIENT,
+                                       static_cast<LONG>(at - items.begin()) + 1);
+                }
             }
             d = item->Definition();
             const uint32_t before = d->flags;

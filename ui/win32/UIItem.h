@@ -150,6 +150,8 @@ class CMenu : public CUIItem {
     // Highlights an item as the keyboard does (WM_MOUSEMOVE with lParam -1).
     void Highlight(int index);
     CMenu* ParentMenu() const { return parentMenu_; }
+    // The menu of a popup window, or null (another window, a released menu).
+    static CMenu* FromPopup(HWND popup);
     bool IsSplit() const;
     // A menu item inside a popup or of a vertical bar opens its popup beside itself.
     bool OpensBeside() const;
