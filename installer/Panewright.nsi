@@ -677,6 +677,7 @@ Section "Uninstall"
         Call un.UserDataFolder
         Pop $0
         Delete "$0\*.nxp"
+        Delete "$0\*.nxj"
         Delete "$0\${PRODUCT}.TarnwellConfig"
         RMDir "$0"
         ${If} $UseDataPath <> 1
