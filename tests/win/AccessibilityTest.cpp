@@ -19,6 +19,7 @@
 #include "ui/WindowRules.h"
 #include "ui/win32/FrameworkWindow.h"
 #include "ui/win32/MessagePump.h"
+#include "ui/win32/PrepareDialog.h"
 #include "ui/win32/UIItem.h"
 
 using namespace pwtest;
@@ -386,6 +387,47 @@ TEST(AccessibleMenus, TheWindowMenuReadsAsAMenuWithItsStatesAndItsSubmenu) {
     UnhookWinEvent(hook);
     CloseAllMenus();
     DestroyWindow(window);
+    CoUninitialize();
+}
+
+// A check box on a group box's top line gives its text to the caption and keeps none itself; a
+// screen reader still reads it as a check box named by the caption, checked or not, and can
+// check it.
+TEST(AccessibleCaptionCheckBox, IsNamedByTheCaptionItJoined) {
+    ASSERT_TRUE(InitAppForTests());
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HWND dialog = CreateWindowExA(0, "#32770", "Caption check box", WS_POPUP | WS_CAPTION, 100, 100,
+                                  300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND group = CreateWindowExA(0, "Button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10,
+                                 260, 100, dialog, nullptr, nullptr, nullptr);
+    HWND check = CreateWindowExA(0, "Button", "&Remember places",
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 10, 120,
+                                 16, dialog, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(group && check);
+    PrepareDialog(dialog);
+    char text[64] = {};
+    GetWindowTextA(check, text, sizeof(text));
+    ASSERT_STREQ(text, "") << "the check box joined the caption";
+
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(check, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&object)),
+              S_OK);
+    EXPECT_EQ(RoleOf(object, CHILDID_SELF), ROLE_SYSTEM_CHECKBUTTON);
+    EXPECT_EQ(NameOf(object, CHILDID_SELF), "Remember places");
+    BSTR shortcut = nullptr;
+    object->get_accKeyboardShortcut(Child(CHILDID_SELF), &shortcut);
+    EXPECT_EQ(Narrow(shortcut), "Alt+R");
+    EXPECT_EQ(StateOf(object, CHILDID_SELF) & STATE_SYSTEM_CHECKED, 0);
+    EXPECT_EQ(object->accDoDefaultAction(Child(CHILDID_SELF)), S_OK);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
+        << "the default action checks it";
+    EXPECT_EQ(StateOf(object, CHILDID_SELF) & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+    EnableWindow(check, FALSE);
+    EXPECT_EQ(StateOf(object, CHILDID_SELF) & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+    object->Release();
+    DestroyWindow(dialog);
     CoUninitialize();
 }
 

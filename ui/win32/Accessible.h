@@ -70,3 +70,5 @@ IAccessible* NewListAccessible(HWND listBox);
 // The objects of a menu popup window and of an item window (ui/win32/UIItem.h).
 IAccessible* NewPopupAccessible(HWND popup);
 IAccessible* NewItemAccessible(HWND itemWindow);
+// A check box whose text went into the group box's caption answers with that text as its name.
+void SpeakCaptionAsCheckBox(HWND checkBox, HWND group);

@@ -5,6 +5,7 @@
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
 #include "ui/CaptionCheckBox.h"
+#include "ui/win32/Accessible.h"
 #include "ui/win32/DrawKit.h"
 
 namespace {
@@ -45,6 +46,7 @@ void JoinGroupCaption(HWND dialog, HWND checkBox) {
     const std::string caption = std::string(static_cast<size_t>(CaptionSpaces(side)), ' ') + text;
     SetWindowTextA(group, caption.c_str());
     SendMessageA(group, WM_SETFONT, reinterpret_cast<WPARAM>(DrawKit().BoldFont()), TRUE);
+    SpeakCaptionAsCheckBox(checkBox, group);
 }
 
 }  // namespace
