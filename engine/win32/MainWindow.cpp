@@ -5,6 +5,7 @@
 
 #include "engine/win32/Engine.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/DpiAwareness.h"
 #include "hooklib/HookMessages.h"
 #include "ui/win32/FrameworkWindow.h"
 
@@ -26,6 +27,7 @@ UINT_PTR g_moveTimer = 0;
 // be reported again. Places are read only after the settle time, which every move the hooks left
 // unreported happened before.
 void CALLBACK SettleMoveReports(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PerMonitorAwareScope physicalPixels;
     if (g_moveTimer) KillTimer(nullptr, g_moveTimer);
     g_moveTimer = 0;
     std::vector<HWND> windows;
@@ -51,7 +53,12 @@ void DropMoveReport(HWND window) {
                          g_movedWindows.end());
 }
 
+// The hook procedures run inside the target program, in that program's own scale awareness, so
+// any coordinates they could read there would be in its view, not ours. Their reports therefore
+// carry window handles only (and a mark), and everything about the window's place is read here,
+// in physical pixels, when the report is handled: never a rectangle from the report itself.
 void OnWindowEvent(UINT message, HWND window, LPARAM lParam) {
+    PerMonitorAwareScope physicalPixels;
     if (message == HM_WINDOWPOSCHANGED) {
         OnMoveReport(window);
         return;
@@ -85,10 +92,12 @@ void FinishWindowWork() {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
+        case WM_CREATE: {
             g_mainWindow = window;
+            PerMonitorAwareScope physicalPixels;
             StartDisplayWatch();
             break;
+        }
         case WM_DESTROY:
         case WM_QUIT:
             FinishWindowWork();
@@ -99,9 +108,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             SettleMoveReports(nullptr, 0, 0, 0);
             SaveAll();
             break;
-        case WM_DISPLAYCHANGE:
+        case WM_DISPLAYCHANGE: {
+            PerMonitorAwareScope physicalPixels;
             OnDisplayChange();
             break;
+        }
         case WM_COMMAND:
             if (LOWORD(wParam) >= kTrayMenuFirst && LOWORD(wParam) <= kTrayMenuLast)
                 OnTrayWindowCommand(LOWORD(wParam));
@@ -119,8 +130,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             MinimizeToTray(reinterpret_cast<HWND>(lParam));
             break;
         case HM_WINDOWSHOWN:
-            if (wParam != WM_NCDESTROY && ProfileEnabled())
+            if (wParam != WM_NCDESTROY && ProfileEnabled()) {
+                PerMonitorAwareScope physicalPixels;
                 MatchHeldWindowIfShown(reinterpret_cast<HWND>(lParam));
+            }
             if (wParam != SHOWN_SEEN)
                 OnTrayWindowShown(reinterpret_cast<HWND>(lParam), wParam == WM_NCDESTROY);
             break;

@@ -7,18 +7,44 @@
 #include "engine/EntryList.h"
 #include "engine/Match.h"
 #include "engine/Records.h"
+#include "engine/WindowPresence.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/HeldWindows.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/Placement.h"
 #include "engine/win32/ProfileJournalFile.h"
 #include "engine/win32/WindowRules.h"
+#include "framework/win32/DpiAwareness.h"
 #include "hooklib/HookMessages.h"
 #include "hooklib/win32/HookSet.h"
 #include "hooklib/win32/Hooks.h"
 
 bool g_refreshSwitch = true;
 BOOL(WINAPI* g_heldWindowVisible)(HWND) = IsWindowVisible;
+
+namespace {
+
+using DwmAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+constexpr DWORD kDwmCloaked = 14;            // DWMWA_CLOAKED
+constexpr DWORD kEventObjectUncloaked = 0x8018;  // EVENT_OBJECT_UNCLOAKED
+
+// dwmapi is there from Vista on; the attribute from Windows 8 on. Before that (E_INVALIDARG) and
+// under Wine 8 (E_NOTIMPL) the query fails and no window counts as cloaked.
+bool QueryCloaked(HWND window) {
+    static DwmAttributeFn query = [] {
+        HMODULE dwm = LoadLibraryA("dwmapi.dll");
+        return dwm ? reinterpret_cast<DwmAttributeFn>(reinterpret_cast<void*>(
+                         GetProcAddress(dwm, "DwmGetWindowAttribute")))
+                   : nullptr;
+    }();
+    DWORD cloaked = 0;
+    return query && SUCCEEDED(query(window, kDwmCloaked, &cloaked, sizeof(cloaked))) &&
+           cloaked != 0;
+}
+
+}  // namespace
+
+bool (*g_windowCloaked)(HWND) = QueryCloaked;
 
 namespace {
 
@@ -82,6 +108,7 @@ bool Expired(const HiddenWindow& held, DWORD now) {
 // would be dropped as shown by the second and never matched, and its later show reports would
 // find it no longer held.
 void CALLBACK PollHiddenWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PerMonitorAwareScope physicalPixels;
     DWORD now = GetTickCount();
     HWND shown[kMaxHiddenWindows];
     int shownCount = 0;
@@ -104,6 +131,53 @@ void HoldHiddenWindow(HWND window) {
     g_hidden[g_hiddenCount++] = {window, now};
     StartFirstLook(window);
     if (!g_hiddenTimer) g_hiddenTimer = SetTimer(nullptr, 0, kHiddenPollMs, PollHiddenWindows);
+}
+
+// Windows held while cloaked, with the mark to match them with. They wait for the window manager's
+// uncloak event, however long the user stays on another virtual desktop; a window that goes is
+// dropped. The event hook runs only while a window is held.
+struct CloakedWindow {
+    HWND window;
+    uint32_t mark;
+};
+CloakedWindow g_cloaked[kMaxHiddenWindows];
+int g_cloakedCount;
+HWINEVENTHOOK g_uncloakHook;
+
+int FindCloakedWindow(HWND window) {
+    for (int i = 0; i < g_cloakedCount; ++i)
+        if (g_cloaked[i].window == window) return i;
+    return -1;
+}
+
+void DropCloakedWindow(int index) {
+    std::memmove(&g_cloaked[index], &g_cloaked[index + 1],
+                 (g_cloakedCount - index - 1) * sizeof(CloakedWindow));
+    if (--g_cloakedCount == 0 && g_uncloakHook) {
+        UnhookWinEvent(g_uncloakHook);
+        g_uncloakHook = nullptr;
+    }
+}
+
+// Out of context, so the event reaches this thread through its message queue.
+void CALLBACK OnUncloakEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                             DWORD) noexcept {
+    if (object == OBJID_WINDOW && child == CHILDID_SELF) OnWindowUncloaked(window);
+}
+
+void HoldCloakedWindow(HWND window, uint32_t mark) {
+    int index = FindCloakedWindow(window);
+    if (index >= 0) {
+        g_cloaked[index].mark = mark;
+        return;
+    }
+    for (int i = g_cloakedCount - 1; i >= 0; --i)
+        if (!IsWindow(g_cloaked[i].window)) DropCloakedWindow(i);
+    if (g_cloakedCount == kMaxHiddenWindows) DropCloakedWindow(0);  // the oldest gives way
+    if (!g_uncloakHook)
+        g_uncloakHook = SetWinEventHook(kEventObjectUncloaked, kEventObjectUncloaked, nullptr,
+                                        OnUncloakEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    g_cloaked[g_cloakedCount++] = {window, mark};
 }
 
 // Windows that no program shows as a window of its own: message-only windows (OLE's, for one),
@@ -219,12 +293,33 @@ void RecordWindowState(HWND window, WindowEntry& entry, bool recordState, int ex
     if (explorer) ReadExplorerView(window, entry);
 }
 
+// Also reached from the profile's re-application and the dialogs: the scope nests.
 void MatchAndApply(HWND window, LPARAM markParam) {
-    uint32_t mark = static_cast<uint32_t>(markParam);
-    if (!IsReplay(mark) && !IsWindowVisible(window)) {
-        if (IsWindow(window) && !NeverShownAsAWindow(window)) HoldHiddenWindow(window);
-        return;
+    PerMonitorAwareScope physicalPixels;
+    const uint32_t mark = static_cast<uint32_t>(markParam);
+    ReportedWindow presence = {mark, IsWindowVisible(window) != FALSE, false, false, false};
+    if (presence.visible) {
+        presence.cloaked = g_windowCloaked(window);
+        presence.remembered = FindEntryByWindow(g_profile, HandleValue(window)) >= 0;
+    } else if (!IsReplay(mark)) {
+        presence.neverShown = !IsWindow(window) || NeverShownAsAWindow(window);
     }
+    const ReportDecision decision = DecideReport(presence);
+    switch (decision.step) {
+        case ReportStep::Match:
+            break;
+        case ReportStep::HoldHidden:
+            HoldHiddenWindow(window);
+            return;
+        case ReportStep::HoldCloaked:
+            HoldCloakedWindow(window, decision.markWhenShown);
+            return;
+        case ReportStep::Skip:
+            return;
+    }
+    // Matched now: a hold from an earlier report is over.
+    const int cloakedIndex = FindCloakedWindow(window);
+    if (cloakedIndex >= 0) DropCloakedWindow(cloakedIndex);
     char caption[kCaptionSize];
     char windowClass[kCaptionSize] = {};
     char program[kProgramSize];
@@ -257,14 +352,17 @@ void MatchAndApply(HWND window, LPARAM markParam) {
 }
 
 void RememberWindow(HWND window, LPARAM markParam) {
+    PerMonitorAwareScope physicalPixels;
     int index = FindEntryByWindow(g_profile, HandleValue(window));
     if (index < 0) return;
     WindowEntry& entry = g_profile.windows[index];
     const WindowEntry before = entry;
     char caption[kCaptionSize];
     ReadWindowCaption(window, caption);
-    // While the monitors change, windows are moved by the system: their places are not learned.
-    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION) && DisplayAllowsLearning() &&
+    // While the monitors change, windows are moved by the system: their places are not learned;
+    // nor while the window is cloaked (on another virtual desktop), where the user cannot move it.
+    if (MatchEntry(entry, caption, "", "", MATCH_CAPTION) && !g_windowCloaked(window) &&
+        DisplayAllowsLearning() &&
         !IsProgramsOwnMoveAfterPlacement(window))  // its program's, right after a placement
         RecordWindowState(window, entry, true, -1);
     if (!IsReplay(static_cast<uint32_t>(markParam))) {
@@ -286,4 +384,18 @@ bool MatchHeldWindowIfShown(HWND window) {
 void ForgetHeldWindow(HWND window) {
     int index = FindHeldWindow(window);
     if (index >= 0) DropHeldWindow(index);
+    index = FindCloakedWindow(window);
+    if (index >= 0) DropCloakedWindow(index);
+}
+
+bool IsHeldWhileCloaked(HWND window) {
+    return FindCloakedWindow(window) >= 0;
+}
+
+void OnWindowUncloaked(HWND window) {
+    const int index = FindCloakedWindow(window);
+    if (index < 0) return;  // met before: back from another desktop, left where it is
+    const uint32_t mark = g_cloaked[index].mark;
+    DropCloakedWindow(index);
+    if (ProfileEnabled()) MatchAndApply(window, static_cast<LPARAM>(mark));
 }

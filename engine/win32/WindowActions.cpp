@@ -9,7 +9,9 @@
 #include "engine/Actions.h"
 #include "engine/win32/Placement.h"
 #include "engine/win32/WindowRules.h"
+#include "framework/DpiScaling.h"
 #include "framework/Monitors.h"
+#include "framework/win32/DpiAwareness.h"
 #include "framework/win32/MessageLoop.h"
 
 namespace {
@@ -145,15 +147,21 @@ bool WindowRectOf(HWND window, PwRect* rect) {
 // is gone (undocked, projector unplugged), the window is put where the user can reach it instead;
 // the entry keeps its place, so docking again brings the window back. What the entry leaves out
 // (its place for a size-only entry, its size for a move-only one) is the window's normal rectangle,
-// which a restored window has as its own. False when the window is gone.
+// which a restored window has as its own. A window put on another monitor than its place's keeps
+// the size the user sees there (framework/DpiScaling.h). False when the window is gone.
 bool PlaceRestoredWindow(HWND window, const WindowEntry& entry, uint32_t flags) {
+    PerMonitorAwareScope physicalPixels;
     PwRect now;
     if (!WindowRectOf(window, &now)) return false;
     const PwRect target = PlacementTarget(entry, flags, now);
     PwRect areas[16];
     const int count = ListWorkAreas(areas, 16);
-    const PwRect place = ReachablePlace(target, areas, count, GetSystemMetrics(SM_CYCAPTION));
-    if (!SamePlace(place, target)) flags &= ~(kSwpNoMove | kSwpNoSize);
+    PwRect place = ReachablePlace(target, areas, count, GetSystemMetrics(SM_CYCAPTION));
+    if (!SamePlace(place, target)) {
+        flags &= ~(kSwpNoMove | kSwpNoSize);
+        ScaledMonitor monitors[16];
+        place = KeepVisibleSize(target, place, monitors, ListScaledMonitors(monitors, 16));
+    }
     if (!SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
                       flags | SWP_ASYNCWINDOWPOS))
         return false;
@@ -274,6 +282,7 @@ bool InMoveSizeLoop(HWND window) {
 }
 
 void CALLBACK PollWatchedWindows(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PerMonitorAwareScope physicalPixels;
     const DWORD now = GetTickCount();
     const PwRect screen = VirtualScreen();
     for (int i = g_watchedCount - 1; i >= 0; --i) {
