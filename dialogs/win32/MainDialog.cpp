@@ -161,6 +161,19 @@ bool ListHasSelection(HWND box) {
 
 LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                               DWORD_PTR dialog) noexcept {
+void ShowContextMenu(HWND dialog, LPARAM listPoint);
+
+// Where a context menu opened by the keyboard appears, in list box coordinates: at the left of
+// the row with the focus rectangle, below its top, or at the list's corner without rows.
+LPARAM KeyboardMenuPoint(HWND list) {
+    const int caret = static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0));
+    RECT row = {};
+    if (caret < 0 ||
+        SendMessageA(list, LB_GETITEMRECT, caret, reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+        row = {0, 0, 0, 0};
+    return MAKELPARAM(row.left + 8, row.top + 8);
+}
+
     const HWND owner = reinterpret_cast<HWND>(dialog);
     switch (message) {
         case WM_GETDLGCODE: {
@@ -186,6 +199,21 @@ LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (wParam == '\r') return 0;
             break;
         default:
+            break;
+        case WM_CONTEXTMENU:
+            // Shift+F10 (and the menu key on Windows) arrive without a mouse position.
+            if (lParam == -1) {
+                ShowContextMenu(owner, KeyboardMenuPoint(window));
+                return 0;
+            }
+            break;
+        case WM_KEYUP:
+            // Wine makes no context menu message of the menu key: the list opens its menu itself
+            // and keeps the key from the default handling that would open it a second time.
+            if (wParam == VK_APPS) {
+                ShowContextMenu(owner, KeyboardMenuPoint(window));
+                return 0;
+            }
             break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
@@ -220,6 +248,13 @@ void OnNew(HWND dialog) {
     Refresh(dialog);
 }
 
+    // The keyboard goes on in the list, at the new rule, wherever New was chosen from (its
+    // button's mnemonic leaves the focus on the button).
+    if (HWND list = g_state->list.ListWindow()) {
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+        const int row = g_state->list.FirstSelectedRow();
+        if (row >= 0) SendMessageA(list, LB_SETCARETINDEX, row, FALSE);
+    }
 void OnRemove(HWND dialog) {
     MarkSelection();
     RemoveMarked(CurrentList());

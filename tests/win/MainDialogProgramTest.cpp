@@ -7,7 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "framework/win32/Application.h"
 #include "tests/win/support/TestSupport.h"
@@ -97,6 +100,29 @@ class MainDialogProgram : public ::testing::Test {
         add(key, true);
         if (shift) add(VK_SHIFT, true);
         SendInput(n, keys, sizeof(INPUT));
+    }
+    // A key pressed while the modifier keys are held (VK_CONTROL, VK_SHIFT, VK_MENU for Alt).
+    static void Chord(std::initializer_list<WORD> held, WORD key) {
+        std::vector<INPUT> keys;
+        auto add = [&](WORD vk, bool up) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = vk;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            keys.push_back(input);
+        };
+        for (WORD vk : held) add(vk, false);
+        add(key, false);
+        add(key, true);
+        for (auto vk = std::rbegin(held); vk != std::rend(held); ++vk) add(*vk, true);
+        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    }
+    static HWND ShownMenu() {
+        HWND menu = FindWindowA("#32768", nullptr);
+        return menu && IsWindowVisible(menu) ? menu : nullptr;
+    }
+    static int Tab(HWND dialog) {
+        return static_cast<int>(SendDlgItemMessageA(dialog, 1002, TCM_GETCURSEL, 0, 0));
     }
     static void SecondStart(const std::string& arguments) {
         ChildProcess second;
@@ -251,6 +277,58 @@ TEST_F(MainDialogProgram, KeyboardAloneSelectsRemovesWalksCancelsAndConfirms) {
     Press(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Enter without a selected row is OK";
     EXPECT_TRUE(FileExists(options)) << "OK wrote the settings";
+}
+
+// With the keyboard alone: Ctrl+Tab turns to the Templates page and back, Alt+N makes a new
+// rule there and opens its properties, Enter is their OK, Delete removes the rule again; Shift+F10
+// and the menu key open the list's context menu and Escape closes it.
+TEST_F(MainDialogProgram, KeyboardAloneTurnsPagesMakesAndDeletesARuleAndOpensTheContextMenu) {
+    ASSERT_TRUE(program_.Start());
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ListBox(dialog) != nullptr; }));
+    ASSERT_TRUE(InFrontWithTheListFocused(dialog));
+    ASSERT_EQ(Tab(dialog), 0);
+
+    Chord({VK_CONTROL}, VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return Tab(dialog) == 1; })) << "Ctrl+Tab turns to Templates";
+    Chord({VK_CONTROL, VK_SHIFT}, VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return Tab(dialog) == 0; })) << "Ctrl+Shift+Tab turns back";
+    Chord({VK_CONTROL}, VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return Tab(dialog) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Focus(dialog) == ListBox(dialog); }))
+        << "the focus stays in the list";
+    const int before = Rows(dialog);
+
+    Chord({VK_MENU}, 'N');
+    HWND properties = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (properties = OwnedDialog(dialog)) != nullptr; }))
+        << "Alt+N is New, which opens the new rule's properties";
+    char title[64] = {};
+    GetWindowTextA(properties, title, sizeof(title));
+    EXPECT_NE(std::string(title).find("Window Properties"), std::string::npos) << title;
+    Press(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(properties); })) << "Enter is OK";
+    ASSERT_TRUE(WaitFor([&] { return Rows(dialog) == before + 1; }))
+        << "rows " << Rows(dialog) << ", before " << before;
+
+    ASSERT_TRUE(InFrontWithTheListFocused(dialog));
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(dialog) >= 0; })) << "the new rule is selected";
+    Press(VK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return Rows(dialog) == before; })) << "Delete removes it";
+
+    for (const bool menuKey : {false, true}) {
+        ASSERT_TRUE(InFrontWithTheListFocused(dialog));
+        if (menuKey)
+            Press(VK_APPS);
+        else
+            Chord({VK_SHIFT}, VK_F10);
+        EXPECT_TRUE(WaitFor([&] { return ShownMenu() != nullptr; }))
+            << (menuKey ? "the menu key" : "Shift+F10") << " opens the context menu";
+        Press(VK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return ShownMenu() == nullptr; })) << "Escape closes it";
+    }
+    EXPECT_TRUE(IsWindow(dialog)) << "Escape closed only the menu";
 }
 
 TEST_F(MainDialogProgram, StaysClosedMinimizedAndWithAProfileOptionOpensFromTheTrayIcon) {
