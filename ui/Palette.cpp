@@ -1,5 +1,7 @@
 #include "ui/Palette.h"
 
+#include <initializer_list>
+
 namespace {
 
 PwColor F(PwColor c, double l, double s) {
@@ -101,4 +103,26 @@ void ComputePalette(uint8_t mode, const PwColor custom[5], const CaptionCache& c
     p[54] = F(p[0], -0.2, -0.3);
     p[55] = F(p[0], -0.05, -0.3);
     p[56] = F(p[0], 0.05, -0.3);
+}
+
+void HighContrastPalette(const SystemColors& sys, PwColor p[kPaletteSize]) {
+    constexpr int kWindowFrame = 6;  // COLOR_WINDOWFRAME
+    const PwColor* s = sys.color;
+    const PwColor face = s[kSysBtnFace], light = s[kSysBtnHighlight], dark = s[kSysBtnShadow];
+    const PwColor menu = s[kSysMenu];
+    for (int i = 0; i < kPaletteSize; ++i) p[i] = face;
+    p[1] = p[2] = p[27] = p[28] = p[32] = p[39] = p[52] = light;
+    p[3] = p[26] = p[29] = p[31] = p[53] = dark;
+    p[4] = p[49] = s[kSysMenuText];
+    p[5] = p[48] = s[kSysHighlightText];
+    p[6] = p[47] = s[kSysWindow];
+    for (int i = 0; i < 8; ++i) {
+        p[10 + i] = s[kSysActiveCaption];
+        p[18 + i] = s[kSysInactiveCaption];
+    }
+    for (int i : {36, 37, 38, 41, 42, 43, 44}) p[i] = menu;
+    p[40] = s[kWindowFrame];
+    p[45] = p[46] = s[kSysHighlight];
+    p[50] = s[kSysGrayText];
+    p[7] = p[8] = p[9] = 0;
 }

@@ -66,6 +66,12 @@ inline uint8_t ResolveSchemeMode(uint8_t mode, bool themeActive) {
     return themeActive ? kSchemeDefault : kSchemeNone;
 }
 
+// The palette while the system's high-contrast mode is on: every entry is one of the system's
+// colours, none blended, so the drawn controls show the user's high-contrast scheme as the
+// system's own controls do. A hot or pressed item keeps the menu background and is marked by a
+// frame in the highlight colour, so its text stays in the menu text colour it was chosen for.
+void HighContrastPalette(const SystemColors& sys, PwColor palette[kPaletteSize]);
+
 // The palette for a resolved mode; custom holds the five custom colours of the settings record.
 // Entries 7-9 are not part of any scheme and stay 0.
 void ComputePalette(uint8_t mode, const PwColor custom[5], const CaptionCache& cache,

@@ -180,3 +180,34 @@ TEST(CaptionCache, FirstFillWithoutThemeReadsTheSystemColours) {
 }
 
 }  // namespace
+
+// In high contrast every entry is a system colour as it is, and the entries that carry text and
+// its background pair the colours the user's scheme made to be read together.
+TEST(Palette, HighContrastUsesOnlyTheSystemColoursAsTheyAre) {
+    const SystemColors sys = DistinctSystemColors();
+    PwColor p[kPaletteSize];
+    HighContrastPalette(sys, p);
+    for (int i = 0; i < kPaletteSize; ++i) {
+        if (i >= 7 && i <= 9) continue;
+        bool system = false;
+        for (PwColor c : sys.color) system = system || c == p[i];
+        EXPECT_TRUE(system) << "entry " << i << " is a blend: " << std::hex << p[i];
+    }
+    const struct {
+        int entry, sysIndex;
+        const char* what;
+    } pairs[] = {
+        {4, kSysMenuText, "item text"},
+        {38, kSysMenu, "popup background, under the item text"},
+        {43, kSysMenu, "a hot item keeps the menu background"},
+        {41, kSysMenu, "a pressed item too"},
+        {45, kSysHighlight, "the hot item's frame shows where the focus is"},
+        {46, kSysHighlight, "list selection"},
+        {48, kSysHighlightText, "selected row text"},
+        {6, kSysWindow, "window background"},
+        {0, kSysBtnFace, "control face"},
+        {50, kSysGrayText, "disabled text"},
+        {10, kSysActiveCaption, "active caption"},
+    };
+    for (const auto& pair : pairs) EXPECT_EQ(p[pair.entry], sys.color[pair.sysIndex]) << pair.what;
+}

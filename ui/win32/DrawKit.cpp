@@ -184,6 +184,12 @@ int CDrawKit::ComputeColors() {
     std::memcpy(custom, settings.customColours, sizeof(custom));
     PwColor palette[kPaletteSize];
     ComputePalette(settings.colourScheme, custom, captionCache_, sys, palette);
+    // High contrast overrides any scheme: the user chose those colours to be able to read.
+    // Wine reports it never on (its SPI_GETHIGHCONTRAST is a stub), so there the schemes apply.
+    HIGHCONTRASTA contrast = {sizeof(contrast)};
+    if (SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON))
+        HighContrastPalette(sys, palette);
     for (int i = 0; i < kPaletteSize; ++i) palette_[i] = palette[i];
     if (settings.colourScheme >= kSchemeCustom) {
         schemeColors_[0] = custom[0];
