@@ -109,6 +109,17 @@ MessageBoxLayout LayOutMessageBox(const MessageText& text, uint32_t flags,
     layout.height = box.height + grow;
     const int cw = layout.width - box.clientWidthLoss;
 
+    // Without an icon the lines stand in the middle of the box; left where the text column
+    // begins beside the icon, they would sit right of centre by about the icon's width.
+    if (MessageBoxIcon(flags) == 0) {
+        const int x = std::max(0, (cw - (widest - 8)) / 2);
+        layout.firstLine =
+            Place(x, layout.firstLine.top, layout.firstLine.Width(), layout.firstLine.Height());
+        if (layout.hasFurtherLines)
+            layout.furtherLines = Place(x, layout.furtherLines.top, layout.furtherLines.Width(),
+                                        layout.furtherLines.Height());
+    }
+
     layout.buttonTop = by;
     auto show = [&](MessageBoxButton button, int x) {
         layout.buttonShown[button] = true;

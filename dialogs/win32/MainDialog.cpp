@@ -14,7 +14,9 @@
 #include "dialogs/win32/MainDialogTransfer.h"
 #include "engine/ProfileTriggers.h"
 #include "engine/Records.h"
+#include "engine/Elevation.h"
 #include "engine/win32/Engine.h"
+#include "engine/win32/ElevatedWindows.h"
 #include "engine/win32/MainDialogSeam.h"
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/ProfileJournalFile.h"
@@ -463,6 +465,8 @@ void CellText(const WindowEntry& entry, intptr_t index, int column, char* out, s
             const char* words[15];
             for (int k = 0; k < 15; ++k) words[k] = GetString(kStringActions, k);
             ActionSummary(entry.actionFlags, words, out, size);
+            if (entry.hwnd && RunsAsAdministrator(HandleFromValue(entry.hwnd)))
+                AppendInfoNotice(out, size, GetString(kStringElevated, 0));
             break;
         }
         default:

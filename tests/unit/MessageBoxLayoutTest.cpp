@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -86,7 +87,7 @@ TEST(SplitMessageText, LongTextIsCutAt2047BytesWithoutReadingFurther) {
 }
 
 TEST(LayOutMessageBox, OneLineIsCentredOnTheIconAndKeepsTheTemplateHeight) {
-    MessageBoxLayout l = LayOut("Hello", MBF_OK);
+    MessageBoxLayout l = LayOut("Hello", MBF_INFORMATION | MBF_OK);
     // w0 = 5 * 6 + 8 = 38, h0 = 13 + 1 + 2 = 16, centred: 9 + (32 - 16) / 2.
     ExpectRect(l.firstLine, 54, 17, 38, 16, "first line");
     EXPECT_FALSE(l.hasFurtherLines);
@@ -98,6 +99,29 @@ TEST(LayOutMessageBox, OneLineIsCentredOnTheIconAndKeepsTheTemplateHeight) {
     EXPECT_FALSE(l.buttonShown[MBB_CANCEL] || l.buttonShown[MBB_YES] || l.buttonShown[MBB_NO]);
     EXPECT_EQ(l.buttonLeft[MBB_OK], (124 - 6 - 75) / 2);
     EXPECT_EQ(l.defaultButton, MBB_OK);
+}
+
+// Without an icon the text's margins to the left and right of the client area are equal (the
+// measured widths carry 8 pixels of padding beyond the text), for one line, two lines and more.
+TEST(LayOutMessageBox, WithoutAnIconTheTextStandsInTheMiddle) {
+    const struct {
+        const char* text;
+        int textWidth;  // the widest line's characters times 6
+    } cases[] = {{"Hello", 30},
+                 {"Saved.\nAll 12 windows were placed again.", 198},
+                 {"Title\na\nbb\n\ndddd", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const MessageBoxLayout l = LayOut(c.text, MBF_OK);
+        const int client = l.width - kBox.clientWidthLoss;
+        const int left = l.firstLine.left;
+        EXPECT_LE(std::abs(left - (client - left - c.textWidth)), 1)
+            << "left margin " << left << ", right " << client - left - c.textWidth;
+        if (l.hasFurtherLines) EXPECT_EQ(l.furtherLines.left, left);
+        const MessageBoxLayout withIcon = LayOut(c.text, MBF_QUESTION | MBF_OK);
+        EXPECT_EQ(withIcon.firstLine.left, kBox.textLeft) << "beside an icon, in its column";
+        EXPECT_EQ(withIcon.width, l.width) << "the box keeps its size";
+    }
 }
 
 TEST(LayOutMessageBox, TwoLinesAreCentredTogetherAndALongLineWidensTheBox) {
