@@ -36,6 +36,13 @@ StringRecord g_programStrings[] = {
       "The profile \"%s\" could not be read.",
       "The file holds a whole profile.\nYes replaces the profile \"%s\" with it; No adds its "
       "entries to the list."}},
+    {5040,
+     {"runs as administrator", "A program runs as administrator",
+      "%s may not move the windows of a program that runs as administrator. To place them, "
+      "start %s as administrator and turn on \"Start with administrator rights\" in the "
+      "Options.",
+      "The scheduled task that starts the program with administrator rights could not be "
+      "changed."}},
     {kStringTableEnd, {}},
 };
 

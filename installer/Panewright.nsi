@@ -699,6 +699,17 @@ Section "Uninstall"
     SetShellVarContext current
     Delete "$SMSTARTUP\${PRODUCT}.lnk"
     SetShellVarContext all
+    ; The scheduled task that starts the program with administrator rights at log-on ("Start with
+    ; administrator rights" in the Options), of the user who uninstalls; its name is the one the
+    ; program gives it: DOMAIN\name with the backslash as "-". schtasks is the Task Scheduler's
+    ; own command; an absent task only makes it fail, which is ignored.
+    ReadEnvStr $0 USERNAME
+    ReadEnvStr $1 USERDOMAIN
+    ${If} $1 != ""
+        StrCpy $0 "$1-$0"
+    ${EndIf}
+    nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN "${PRODUCT} start with administrator rights ($0)" /F'
+    Pop $0
 
     DeleteRegValue HKLM "${RECORD_KEY}" "${PRODUCT}"
     DeleteRegKey /ifempty HKLM "${RECORD_KEY}"

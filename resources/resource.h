@@ -121,6 +121,7 @@
 #define IDC_OPT_TRAY_TOGGLE 1017
 #define IDC_OPT_MINIMIZE_TO_TRAY 1022
 #define IDC_OPT_SEPARATOR 1079
+#define IDC_OPT_ELEVATED_START 1090
 #define IDC_OPT_HELP 9
 // The Profile Trigger dialog (template 504).
 #define IDD_TRIGGER 504

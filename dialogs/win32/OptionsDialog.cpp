@@ -1,10 +1,16 @@
+#include <string>
+
 #include "dialogs/OptionsForm.h"
 #include "dialogs/win32/ConfigDialogs.h"
 #include "engine/Records.h"
+#include "engine/win32/ElevatedWindows.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
+#include "framework/StringTable.h"
+#include "framework/ElevatedStartTask.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/DialogFields.h"
+#include "framework/win32/ElevatedStart.h"
 #include "framework/win32/Help.h"
 #include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
@@ -20,7 +26,42 @@ constexpr char kHelpTopic[] = "Options.htm";
 struct OptionsState {
     int32_t compatibility;
     int32_t minimizeToTray;
+    ElevatedStartSwitch elevatedStart;  // as the scheduler had it when the dialog opened
+    bool elevatedTaskExists;
 };
+
+// The task a program started by it finds with "-AUTOSTART", so that "Start with Windows" off
+// still keeps it from running.
+constexpr char kElevatedStartArguments[] = "-AUTOSTART";
+
+void OpenElevatedStart(HWND dialog, OptionsState* state) {
+    std::string xml;
+    state->elevatedTaskExists = ReadElevatedStart(g_app.ProductName(), &xml);
+    state->elevatedStart = ElevatedStartSwitchState(
+        g_app.SystemVersionCode(), IsElevated() == 1,
+        state->elevatedTaskExists && TaskStartsProgram(xml, g_app.ProgramFilePath()));
+    SetChecked(dialog, IDC_OPT_ELEVATED_START, state->elevatedStart.checked);
+    EnableControls(state->elevatedStart.enabled, dialog, IDC_OPT_ELEVATED_START, 0);
+}
+
+void ApplyElevatedStart(HWND dialog, const OptionsState* state) {
+    bool done = true;
+    switch (ElevatedStartChangeOnOk(state->elevatedStart, state->elevatedTaskExists,
+                                    IsChecked(dialog, IDC_OPT_ELEVATED_START))) {
+        case ElevatedStartChange::None:
+            return;
+        case ElevatedStartChange::Register:
+            done = RegisterElevatedStart(g_app.ProductName(), g_app.ProgramFilePath(),
+                                         kElevatedStartArguments);
+            break;
+        case ElevatedStartChange::Remove:
+            done = RemoveElevatedStart(g_app.ProductName());
+            break;
+    }
+    if (!done)
+        ShowMessageBox(dialog, GetString(0, 0), GetString(kStringElevated, 3),
+                       MBF_EXCLAMATION | MBF_OK, 0);
+}
 
 void OnInit(HWND dialog, OptionsState* state) {
     PrepareDialog(dialog);
@@ -36,6 +77,7 @@ void OnInit(HWND dialog, OptionsState* state) {
     SetDlgItemTextA(dialog, IDC_OPT_SEPARATOR, form.separator.c_str());
     state->compatibility = g_settings.compatibilityMode;
     state->minimizeToTray = g_settings.minimizeToTray;
+    OpenElevatedStart(dialog, state);
     SetFocus(GetDlgItem(dialog, IDC_OPT_START_WITH_WINDOWS));
 }
 
@@ -50,6 +92,7 @@ void OnOk(HWND dialog, const OptionsState* state) {
     GetDlgItemTextA(dialog, IDC_OPT_SEPARATOR, separator, sizeof(separator));
     form.separator = separator;
     StoreOptions(form, g_app.SystemVersionCode(), g_settings);
+    ApplyElevatedStart(dialog, state);
     UpdateAppTrayIcon(true);
     EndDialog(dialog, IDOK);
     if (g_settings.compatibilityMode != state->compatibility ||

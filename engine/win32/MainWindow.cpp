@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/win32/ElevatedWindows.h"
 #include "engine/win32/Engine.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/DpiAwareness.h"
@@ -63,7 +64,10 @@ void OnWindowEvent(UINT message, HWND window, LPARAM lParam) {
         OnMoveReport(window);
         return;
     }
-    if (message == HM_WINDOWDESTROYED) DropMoveReport(window);
+    if (message == HM_WINDOWDESTROYED) {
+        DropMoveReport(window);
+        ForgetElevatedWindow(window);
+    }
     if (!ProfileEnabled()) return;
     switch (message) {
         case HM_WINDOWCREATED:

@@ -8,6 +8,7 @@
 #include "engine/Match.h"
 #include "engine/Records.h"
 #include "engine/WindowPresence.h"
+#include "engine/win32/ElevatedWindows.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/HeldWindows.h"
 #include "engine/win32/MainWindow.h"
@@ -249,6 +250,12 @@ bool GetProgramPath(HWND window, char* path) {
     DWORD processId = 0;
     if (!GetWindowThreadProcessId(window, &processId)) return false;
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    // A program that runs as administrator refuses those rights to a program that does not; the
+    // limited query right (Vista and later) is enough for its image name. So its windows are
+    // listed, and the list can say why they are not placed.
+    constexpr DWORD kQueryLimitedInformation = 0x1000;
+    if (!process && ImageNameFunction())
+        process = OpenProcess(kQueryLimitedInformation, FALSE, processId);
     if (!process) return false;
     DWORD length = 0;
     if (ImageNameFn imageName = ImageNameFunction()) {
@@ -340,6 +347,7 @@ void MatchAndApply(HWND window, LPARAM markParam) {
         return FinishWindow();
     }
 
+    CheckElevatedTarget(window, false, 0);
     NewWindowFacts facts = {caption, windowClass, program, HandleValue(window), explorer};
     WindowMatchActions actions(window, explorer);
     const MatchOutcome outcome = MatchWindow(g_profile, facts, mark, actions);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/Actions.h"
+#include "engine/win32/ElevatedWindows.h"
 #include "engine/win32/Placement.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/DpiScaling.h"
@@ -163,8 +164,10 @@ bool PlaceRestoredWindow(HWND window, const WindowEntry& entry, uint32_t flags) 
         place = KeepVisibleSize(target, place, monitors, ListScaledMonitors(monitors, 16));
     }
     if (!SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
-                      flags | SWP_ASYNCWINDOWPOS))
+                      flags | SWP_ASYNCWINDOWPOS)) {
+        CheckElevatedTarget(window, true, GetLastError());  // refused: it runs above us
         return false;
+    }
     WatchPlacedWindow(window, place, now);
     return true;
 }

@@ -99,3 +99,16 @@ void ShowTrayIcon(int windowNumber, int iconId, const char* format, ...) {
     }
     KeepIcon(windowNumber, icon);
 }
+
+bool ShowTrayBalloon(int windowNumber, const char* title, const char* text) {
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof(data);
+    HWND window = g_app.FrameworkWindow(windowNumber);
+    data.hWnd = window ? window : GetDesktopWindow();
+    data.uID = static_cast<UINT>(windowNumber);
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_WARNING;
+    if (title) std::memcpy(data.szInfoTitle, title, strnlen(title, sizeof(data.szInfoTitle) - 1));
+    if (text) std::memcpy(data.szInfo, text, strnlen(text, sizeof(data.szInfo) - 1));
+    return NotifyIcon(NIM_MODIFY, &data) != FALSE;
+}

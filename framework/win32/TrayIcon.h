@@ -14,6 +14,11 @@ constexpr UINT kAppTrayMessage = 33777;
 // place; a new one is added.
 void ShowTrayIcon(int windowNumber, int iconId, const char* format = nullptr, ...);
 
+// Shows a balloon with a title and a text (the shell shows at most 63 and 255 characters) at the
+// icon of a framework window number, with the warning icon. False when there is no such icon or
+// the shell refused.
+bool ShowTrayBalloon(int windowNumber, const char* title, const char* text);
+
 // The icon resource at that size, or null; the caller destroys it.
 HICON LoadIconImage(int iconId, int size);
 
