@@ -1,5 +1,7 @@
 #include "dialogs/MainListRows.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -43,12 +45,17 @@ void Append(char* out, size_t size, size_t* used, const char* text) {
 }  // namespace
 
 void DefaultColumnWidths(int listWidth, int scrollBarWidth, int32_t widths[kMainListColumns]) {
-    const int q = (listWidth - 2) / 4;
-    widths[0] = 3 * scrollBarWidth;
-    widths[1] = q;
-    widths[2] = q;
-    widths[3] = q;
-    widths[4] = q - 4 * scrollBarWidth;
+    // The columns fill the list up to its vertical scroll bar, so no empty column follows
+    // "Info". "#" holds a number of up to three digits; the caption gets the most room; "Info"
+    // lists several action words and takes all that is left. Both scale with the DPI through the
+    // scroll bar's width and the list's.
+    const int room = listWidth > 2 + scrollBarWidth ? listWidth - 2 - scrollBarWidth : 0;
+    widths[0] = std::min(2 * scrollBarWidth, room);
+    const int rest = room - widths[0];
+    widths[1] = rest * 30 / 100;
+    widths[2] = rest * 20 / 100;
+    widths[3] = rest * 20 / 100;
+    widths[4] = rest - widths[1] - widths[2] - widths[3];
 }
 
 bool StoredColumnWidthsUsable(const int32_t widths[kMainListColumns]) {

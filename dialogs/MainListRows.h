@@ -9,7 +9,8 @@
 constexpr int kMainListColumns = 5;
 
 // Widths of "#", "Caption", "Class", "Program", "Info" for a list W pixels wide with vertical
-// scroll bars S pixels wide, used while no stored widths exist.
+// scroll bars S pixels wide, used while no stored widths exist: together they fill W - 2 - S,
+// none below 0.
 void DefaultColumnWidths(int listWidth, int scrollBarWidth, int32_t widths[kMainListColumns]);
 
 // Widths read from the list-view file are used only when each lies from 0 to kMaxColumnWidth:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -183,15 +184,26 @@ TEST_F(SpecialTemplates, AFullListPushesOutItsLastTemplateAndCountsTo1023) {
 
 TEST(MainDialogRows, DefaultWidthsShareThePlaceholder) {
     int32_t widths[kMainListColumns];
-    DefaultColumnWidths(620, 17, widths);
-    EXPECT_EQ(widths[0], 51);
-    EXPECT_EQ(widths[1], 154);
-    EXPECT_EQ(widths[2], 154);
-    EXPECT_EQ(widths[3], 154);
-    EXPECT_EQ(widths[4], 154 - 68);
-    DefaultColumnWidths(1, 17, widths);  // (1 - 2) / 4 truncates towards zero
-    EXPECT_EQ(widths[1], 0);
-    EXPECT_EQ(widths[4], -68);
+    // The list's width at 96 and at 144 DPI, a narrow one and one narrower than its scroll bar.
+    const struct {
+        int list, scrollBar;
+        int32_t expected[kMainListColumns];
+    } cases[] = {
+        {620, 17, {34, 170, 113, 113, 171}},
+        {930, 26, {52, 255, 170, 170, 255}},
+        {120, 17, {34, 20, 13, 13, 21}},
+        {10, 17, {0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        DefaultColumnWidths(c.list, c.scrollBar, widths);
+        int32_t total = 0;
+        for (int i = 0; i < kMainListColumns; ++i) {
+            EXPECT_EQ(widths[i], c.expected[i]) << c.list << " column " << i;
+            total += widths[i];
+        }
+        EXPECT_EQ(total, std::max(0, c.list - 2 - c.scrollBar))
+            << "the columns reach the scroll bar, with no empty column after them";
+    }
 }
 
 TEST(MainDialogRows, StoredWidthsOutsideTheListsRangeAreNotUsed) {
