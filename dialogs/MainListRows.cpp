@@ -46,11 +46,11 @@ void Append(char* out, size_t size, size_t* used, const char* text) {
 
 void DefaultColumnWidths(int listWidth, int scrollBarWidth, int32_t widths[kMainListColumns]) {
     // The columns fill the list up to its vertical scroll bar, so no empty column follows
-    // "Info". "#" holds a number of up to three digits; the caption gets the most room; "Info"
-    // lists several action words and takes all that is left. Both scale with the DPI through the
-    // scroll bar's width and the list's.
+    // "Info". "#" holds its header with the sort arrow beside it; the caption gets the most room;
+    // "Info" lists several action words and takes all that is left. Both scale with the DPI through
+    // the scroll bar's width and the list's.
     const int room = listWidth > 2 + scrollBarWidth ? listWidth - 2 - scrollBarWidth : 0;
-    widths[0] = std::min(2 * scrollBarWidth, room);
+    widths[0] = std::min(3 * scrollBarWidth, room);
     const int rest = room - widths[0];
     widths[1] = rest * 30 / 100;
     widths[2] = rest * 20 / 100;

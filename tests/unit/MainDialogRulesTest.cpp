@@ -189,9 +189,9 @@ TEST(MainDialogRows, DefaultWidthsShareThePlaceholder) {
         int list, scrollBar;
         int32_t expected[kMainListColumns];
     } cases[] = {
-        {620, 17, {34, 170, 113, 113, 171}},
-        {930, 26, {52, 255, 170, 170, 255}},
-        {120, 17, {34, 20, 13, 13, 21}},
+        {620, 17, {51, 165, 110, 110, 165}},
+        {930, 26, {78, 247, 164, 164, 249}},
+        {120, 17, {51, 15, 10, 10, 15}},
         {10, 17, {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
