@@ -161,8 +161,6 @@ bool ListHasSelection(HWND box) {
     return SendMessageA(box, LB_GETSELCOUNT, 0, 0) > 0;
 }
 
-LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                              DWORD_PTR dialog) noexcept {
 void ShowContextMenu(HWND dialog, LPARAM listPoint);
 
 // Where a context menu opened by the keyboard appears, in list box coordinates: at the left of
@@ -176,6 +174,8 @@ LPARAM KeyboardMenuPoint(HWND list) {
     return MAKELPARAM(row.left + 8, row.top + 8);
 }
 
+LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR dialog) noexcept {
     const HWND owner = reinterpret_cast<HWND>(dialog);
     switch (message) {
         case WM_GETDLGCODE: {
@@ -200,8 +200,6 @@ LPARAM KeyboardMenuPoint(HWND list) {
             // The Enter that opened the properties must not also reach the list box as a beep.
             if (wParam == '\r') return 0;
             break;
-        default:
-            break;
         case WM_CONTEXTMENU:
             // Shift+F10 (and the menu key on Windows) arrive without a mouse position.
             if (lParam == -1) {
@@ -216,6 +214,8 @@ LPARAM KeyboardMenuPoint(HWND list) {
                 ShowContextMenu(owner, KeyboardMenuPoint(window));
                 return 0;
             }
+            break;
+        default:
             break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
@@ -248,8 +248,6 @@ void OnNew(HWND dialog) {
     RebuildList(dialog);
     RunWindowPropertiesDialog(dialog);
     Refresh(dialog);
-}
-
     // The keyboard goes on in the list, at the new rule, wherever New was chosen from (its
     // button's mnemonic leaves the focus on the button).
     if (HWND list = g_state->list.ListWindow()) {
@@ -257,6 +255,8 @@ void OnNew(HWND dialog) {
         const int row = g_state->list.FirstSelectedRow();
         if (row >= 0) SendMessageA(list, LB_SETCARETINDEX, row, FALSE);
     }
+}
+
 void OnRemove(HWND dialog) {
     MarkSelection();
     RemoveMarked(CurrentList());
