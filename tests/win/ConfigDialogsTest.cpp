@@ -25,6 +25,7 @@
 #include "engine/win32/MainWindow.h"
 #include "engine/win32/WindowRules.h"
 #include "framework/win32/Application.h"
+#include "framework/win32/ElevatedStart.h"
 #include "framework/win32/Help.h"
 #include "hooklib/win32/Hooks.h"
 #include "resources/resource.h"
@@ -559,6 +560,38 @@ TEST_F(ConfigDialogsTest, OptionsTrayIconSwitchEnablesTheToggleAndShowsOrRemoves
     Press(IDCANCEL);
     EXPECT_EQ(g_settings.trayIcon, 1);
     EXPECT_TRUE(IconShown(recorder.Calls()));
+}
+
+// "Start with administrator rights" creates the log-on task on OK and removes it again; it can be
+// changed only while the program runs elevated. The task is the system's, not a setting: the
+// main dialog's Cancel does not bring an earlier state back.
+TEST_F(ConfigDialogsTest, OptionsElevatedStartRegistersAndRemovesTheTask) {
+    const char* product = g_app.ProductName();
+    ASSERT_TRUE(RemoveElevatedStart(product));
+    OpenMain();
+    const bool elevated = IsElevated() == 1;
+    ASSERT_TRUE(EditOptions([elevated](HWND dialog) {
+        EXPECT_EQ(Enabled(dialog, IDC_OPT_ELEVATED_START), elevated);
+        EXPECT_FALSE(Checked(dialog, IDC_OPT_ELEVATED_START));
+        Click(dialog, IDC_OPT_ELEVATED_START);
+        Click(dialog, IDOK);
+    }));
+    std::string xml;
+    if (!elevated) {
+        EXPECT_FALSE(ReadElevatedStart(product, &xml)) << "changed without the rights to";
+        Press(IDCANCEL);
+        GTEST_SKIP() << "the program does not run elevated here";
+    }
+    ASSERT_TRUE(ReadElevatedStart(product, &xml)) << "OK did not register the task";
+
+    ASSERT_TRUE(EditOptions([](HWND dialog) {
+        // Windows gives the task's action back and the switch shows it on; Wine 8 keeps no
+        // actions, so there it shows off for a task it cannot tell is this program's.
+        if (Checked(dialog, IDC_OPT_ELEVATED_START)) Click(dialog, IDC_OPT_ELEVATED_START);
+        Click(dialog, IDOK);
+    }));
+    EXPECT_FALSE(ReadElevatedStart(product, &xml)) << "switched off, the task stayed";
+    Press(IDCANCEL);
 }
 
 TEST_F(ConfigDialogsTest, OptionsSeparatorKeepsOneCharacterAndCancelChangesNothing) {
