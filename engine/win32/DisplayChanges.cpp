@@ -5,6 +5,7 @@
 #include "engine/DisplaySettle.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
+#include "framework/win32/DpiAwareness.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) noexcept {
     return TRUE;
 }
 
+// Always in physical pixels: a layout read in another awareness would differ from the settled one
+// on monitors of mixed scale and look like a change.
 MonitorLayout CurrentLayout() {
+    PerMonitorAwareScope physicalPixels;
     MonitorLayout layout;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&layout));
     return layout;
