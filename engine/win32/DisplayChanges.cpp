@@ -2,6 +2,8 @@
 // meanwhile is not learned (the rules are in engine/DisplaySettle.h).
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "engine/DisplaySettle.h"
 #include "engine/win32/Engine.h"
 #include "engine/win32/MainWindow.h"
@@ -36,10 +38,25 @@ void CALLBACK OnLayoutSettled(HWND, UINT, UINT_PTR, DWORD) noexcept {
     if (g_display.OnSettled(CurrentLayout())) CheckScreenTriggers(false);
 }
 
+// The settle time; PW_DISPLAY_SETTLE_MS in the environment lengthens it (up to a minute), for
+// tests on machines too busy to switch a monitor off and on again within the usual time.
+UINT SettleTimeMs() {
+    static const UINT time = [] {
+        char value[16] = {};
+        const DWORD length = GetEnvironmentVariableA("PW_DISPLAY_SETTLE_MS", value, sizeof(value));
+        const long asked =
+            length > 0 && length < sizeof(value) ? std::strtol(value, nullptr, 10) : 0;
+        return static_cast<UINT>(asked > static_cast<long>(kDisplaySettleMs) && asked <= 60000
+                                     ? asked
+                                     : kDisplaySettleMs);
+    }();
+    return time;
+}
+
 // Every further change starts the settle time again.
 void StartSettleTimer() {
     if (g_settleTimer) KillTimer(nullptr, g_settleTimer);
-    g_settleTimer = SetTimer(nullptr, 0, kDisplaySettleMs, OnLayoutSettled);
+    g_settleTimer = SetTimer(nullptr, 0, SettleTimeMs(), OnLayoutSettled);
     // Without a timer the layout is taken as settled now rather than never.
     if (!g_settleTimer) OnLayoutSettled(nullptr, 0, 0, 0);
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/DisplaySettle.h"
 #include "engine/ProfileTriggers.h"
 #include "framework/win32/Application.h"
 #include "resources/resource.h"
@@ -192,7 +191,13 @@ TEST_F(TwoMonitorsKeep, AMonitorThatBlinksMovesNoWindow) {
     WriteDockProfiles(false);
     TestWindowProcess window;
     ASSERT_TRUE(OpenWindow(window, "Keep Blink", 10));
-    ASSERT_NE(StartProgram("-MINIMIZE"), nullptr);
+    // A loaded machine may need seconds to switch a monitor off and on: the program under test
+    // waits longer for the layout to hold still than a desk's 2 s.
+    constexpr DWORD kSettleMs = 10000;
+    SetEnvironmentVariableA("PW_DISPLAY_SETTLE_MS", std::to_string(kSettleMs).c_str());
+    HWND main = StartProgram("-MINIMIZE");
+    SetEnvironmentVariableA("PW_DISPLAY_SETTLE_MS", nullptr);
+    ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitFor([&] { return IsPlaced(window.Window(), 1400, 150, 400, 300); }))
         << Describe(window.Window());
     MoveLikeAUser(window.Window(), 1500, 200);
@@ -204,10 +209,10 @@ TEST_F(TwoMonitorsKeep, AMonitorThatBlinksMovesNoWindow) {
     const DWORD blink = GetTickCount() - start;
     // The harness switches monitors in well under a second; one that took longer than the settle
     // time made two changes, not a blink, and this run shows nothing about blinks.
-    if (blink >= kDisplaySettleMs - 200)
+    if (blink >= kSettleMs - 500)
         GTEST_SKIP() << "the monitor came back after " << blink << " ms here: not a blink";
     // Both changes and the settle time after the last are over once this has passed.
-    Sleep(kDisplaySettleMs + 3000);
+    Sleep(kSettleMs + 3000);
     ASSERT_TRUE(Settle(program_.WaitForMainWindow(), 5000)) << ProgramState();
     EXPECT_TRUE(IsPlaced(window.Window(), 1500, 200, 400, 300))
         << "after the blink: " << Describe(window.Window());
