@@ -146,41 +146,23 @@ target_compile_definitions(win_tests PRIVATE
   PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}"
   PW_SOURCE_DIR="${PW_SOURCE_WIN}")
 
-# The placement benchmark starts the program under test like the end-to-end tests do.
-add_executable(PlacementBench ${CMAKE_SOURCE_DIR}/tests/programs/PlacementBench.cpp
-                              ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
-add_dependencies(PlacementBench Panewright TestWindow FloorHooks)
-target_link_options(PlacementBench PRIVATE ${PW_STATIC_RUNTIME})
-target_link_libraries(PlacementBench PRIVATE pw_core user32 advapi32 shell32)
-target_compile_definitions(PlacementBench PRIVATE
-  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
-  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
-add_executable(QuitBench ${CMAKE_SOURCE_DIR}/tests/programs/QuitBench.cpp
+# The benchmark programs start the program under test like the end-to-end tests do, with the
+# test support: pw_bench(NAME [TARGET ...]) builds tests/programs/NAME.cpp after the targets it
+# starts.
+function(pw_bench name)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/programs/${name}.cpp
                          ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
-add_dependencies(QuitBench Panewright)
-target_link_options(QuitBench PRIVATE ${PW_STATIC_RUNTIME})
-target_link_libraries(QuitBench PRIVATE pw_core user32 advapi32 shell32)
-target_compile_definitions(QuitBench PRIVATE
-  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
-  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
-# The learning benchmark kills the program under test and reads what it left.
-add_executable(JournalBench ${CMAKE_SOURCE_DIR}/tests/programs/JournalBench.cpp
-                            ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
-add_dependencies(JournalBench Panewright TestWindow)
-target_link_options(JournalBench PRIVATE ${PW_STATIC_RUNTIME})
-target_link_libraries(JournalBench PRIVATE pw_core user32 advapi32 shell32)
-target_compile_definitions(JournalBench PRIVATE
-  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
-  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
-# The hook benchmark starts the program under test too (its row "Panewright as shipped").
-add_executable(HookBench ${CMAKE_SOURCE_DIR}/tests/programs/HookBench.cpp
-                         ${CMAKE_SOURCE_DIR}/tests/win/support/TestSupport.cpp)
-add_dependencies(HookBench Panewright MinimalHooks)
-target_link_options(HookBench PRIVATE ${PW_STATIC_RUNTIME})
-target_link_libraries(HookBench PRIVATE pw_core user32 advapi32 shell32)
-target_compile_definitions(HookBench PRIVATE
-  PW_DIST_DIR="${PW_TEST_DIST_WIN}"
-  PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
+  add_dependencies(${name} Panewright ${ARGN})
+  target_link_options(${name} PRIVATE ${PW_STATIC_RUNTIME})
+  target_link_libraries(${name} PRIVATE pw_core user32 advapi32 shell32)
+  target_compile_definitions(${name} PRIVATE
+    PW_DIST_DIR="${PW_TEST_DIST_WIN}"
+    PW_BUILD_ROOT="${PW_BUILD_ROOT_WIN}")
+endfunction()
+pw_bench(PlacementBench TestWindow FloorHooks)
+pw_bench(QuitBench)
+pw_bench(JournalBench TestWindow)  # kills the program under test and reads what it left
+pw_bench(HookBench MinimalHooks)   # its row "Panewright as shipped"
 # Listing the tests runs the test binary, so a configuration whose code this machine cannot
 # execute (32-bit, where Wine's 32-bit loader fails) registers none; scripts/build decides.
 option(PW_RUN_WINDOWS_TESTS "Register the Windows tests of this configuration with CTest" ON)

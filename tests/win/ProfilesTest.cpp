@@ -19,7 +19,32 @@ using namespace pwtest;
 
 namespace {
 
-using ProfilesTest = ProgramProfilesTest;
+class ProfilesTest : public ProgramProfilesTest {
+  protected:
+    // "Default" current, with a template that remembers the places of the windows of class
+    // "PwJournalClass"; the profile as written.
+    std::unique_ptr<ProfileRecord> WriteRememberingProfile() {
+        WriteOptions("Default");
+        auto profile = NewProfile();
+        AddRememberingTemplate(*profile, "PwJournalClass", 0, 0, 0, 0);
+        WriteProfile("Default", *profile);
+        return profile;
+    }
+    static std::string RememberedWindow(const char* title) {
+        return std::string("class=PwJournalClass title=\"") + title + "\" x=10 y=20 w=200 h=150";
+    }
+    // Moves the window as a user does: once the program has met it (its entry is in the data
+    // folder), and well after that.
+    void MoveOnceMet(HWND window, const char* title, int x, int y) {
+        ASSERT_TRUE(WaitFor([&] { return StoredEntry("Default", title) != nullptr; })) << title;
+        Sleep(2500);
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void KillProgram() {
+        program_.Process().Kill();
+        ASSERT_TRUE(program_.Process().WaitForExit());
+    }
+};
 
 TEST_F(ProfilesTest, FirstStartWritesTheDefaultRecords) {
     ASSERT_TRUE(program_.Start("-MINIMIZE"));
@@ -299,25 +324,15 @@ TEST_F(ProfilesTest, KillDuringSaveNeverLeavesADamagedProfile) {
 // A place learned a few seconds before the program is killed (no save since its start) is where
 // the window opens after the next start.
 TEST_F(ProfilesTest, KilledSecondsAfterAMoveTheProgramKeepsThePlaceItLearned) {
-    WriteOptions("Default");
-    auto profile = NewProfile();
-    AddRememberingTemplate(*profile, "PwJournalClass", 0, 0, 0, 0);
-    WriteProfile("Default", *profile);
-    const std::string arguments =
-        "class=PwJournalClass title=\"Journal Kept\" x=10 y=20 w=200 h=150";
+    auto profile = WriteRememberingProfile();
     {
         TestWindowProcess window;
-        ASSERT_TRUE(window.Start(Bits(), arguments));
+        ASSERT_TRUE(window.Start(Bits(), RememberedWindow("Journal Kept")));
         ASSERT_TRUE(program_.Start("-MINIMIZE"));
         ASSERT_NE(program_.WaitForMainWindow(), nullptr);
-        // As a user moves it, well after the program met it.
-        ASSERT_TRUE(WaitFor([&] { return StoredEntry("Default", "Journal Kept") != nullptr; }));
-        Sleep(2500);
-        SetWindowPos(window.Window(), nullptr, 333, 222, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        MoveOnceMet(window.Window(), "Journal Kept", 333, 222);
         Sleep(3000);
-        program_.Process().Kill();
-        ASSERT_TRUE(program_.Process().WaitForExit());
+        KillProgram();
         window.Process().Kill();
     }
     auto saved = ReadProfile("Default");
@@ -327,7 +342,7 @@ TEST_F(ProfilesTest, KilledSecondsAfterAMoveTheProgramKeepsThePlaceItLearned) {
     ASSERT_TRUE(program_.Start("-MINIMIZE"));
     ASSERT_NE(program_.WaitForMainWindow(), nullptr);
     TestWindowProcess again;
-    ASSERT_TRUE(again.Start(Bits(), arguments));
+    ASSERT_TRUE(again.Start(Bits(), RememberedWindow("Journal Kept")));
     EXPECT_TRUE(WaitFor([&] { return IsPlaced(again.Window(), 333, 222, 200, 150); }))
         << "after the kill and a new start: " << Describe(again.Window());
 }
@@ -336,29 +351,19 @@ TEST_F(ProfilesTest, KilledSecondsAfterAMoveTheProgramKeepsThePlaceItLearned) {
 // the window's process, their move mark left on the window), and started again: the window, open
 // throughout, is still reported and its next move is learned.
 TEST_F(ProfilesTest, AfterAKillTheNextStartLearnsTheMovesOfAWindowOpenThroughout) {
-    WriteOptions("Default");
-    auto profile = NewProfile();
-    AddRememberingTemplate(*profile, "PwJournalClass", 0, 0, 0, 0);
-    WriteProfile("Default", *profile);
+    WriteRememberingProfile();
     TestWindowProcess window;
-    ASSERT_TRUE(
-        window.Start(Bits(), "class=PwJournalClass title=\"Journal Open\" x=10 y=20 w=200 h=150"));
+    ASSERT_TRUE(window.Start(Bits(), RememberedWindow("Journal Open")));
     ASSERT_TRUE(program_.Start("-MINIMIZE"));
     ASSERT_NE(program_.WaitForMainWindow(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return StoredEntry("Default", "Journal Open") != nullptr; }));
-    Sleep(2500);  // as a user moves it, well after the program met it
-    SetWindowPos(window.Window(), nullptr, 250, 60, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    program_.Process().Kill();
-    ASSERT_TRUE(program_.Process().WaitForExit());
+    MoveOnceMet(window.Window(), "Journal Open", 250, 60);
+    KillProgram();
 
     ASSERT_TRUE(program_.Start("-MINIMIZE"));
     HWND main = program_.WaitForMainWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(Settle(main, 20000));  // the start, with its look at the open windows, is over
-    Sleep(2500);
-    SetWindowPos(window.Window(), nullptr, 345, 123, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveOnceMet(window.Window(), "Journal Open", 345, 123);
     EXPECT_TRUE(WaitFor([&] { return StoredAt("Default", "Journal Open", 345, 123); }))
         << "the move after the new start was not learned; " << Describe(window.Window());
 }
