@@ -79,11 +79,17 @@ bool CHyperlink::Attach(HWND dialog, int controlId, const char* defaultTarget) {
     SetWindowLongPtrA(linkWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     if (pathMode_) {
-        NONCLIENTMETRICSA metrics = {};
-        metrics.cbSize = sizeof(metrics);
-        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-        metrics.lfMenuFont.lfUnderline = TRUE;
-        font_ = CreateFontIndirectA(&metrics.lfMenuFont);
+        // The dialog's own font, underlined: the path stands on the baseline of its label.
+        LOGFONTA face = {};
+        HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+        if (!dialogFont || !GetObjectA(dialogFont, sizeof(face), &face)) {
+            NONCLIENTMETRICSA metrics = {};
+            metrics.cbSize = sizeof(metrics);
+            SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+            face = metrics.lfMenuFont;
+        }
+        face.lfUnderline = TRUE;
+        font_ = CreateFontIndirectA(&face);
     } else {
         // 16 pixels at 96 DPI, grown with the system DPI like the dialog's own fonts, so the link
         // keeps its size beside the text around it at 125 and 150 %.
@@ -104,9 +110,14 @@ bool CHyperlink::Attach(HWND dialog, int controlId, const char* defaultTarget) {
     ReleaseDC(linkWindow_, dc);
     const int width = std::min<int>(measured.right - measured.left, staticWidth);
     const int height = measured.bottom - measured.top;
+    // Only a path that does not fit is drawn with an ellipsis: Wine underlines the room it keeps
+    // for one past the end of a path that fits.
+    shortened_ = pathMode_ && measured.right - measured.left > staticWidth;
     if (alignment_ == 0) {
-        SetWindowPos(linkWindow_, nullptr, 0, 0, width + 4, height + 2,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The text starts one pixel below the window's top (the focus frame's room), so the
+        // window goes one pixel up to put the text where the static it replaces had it.
+        SetWindowPos(linkWindow_, nullptr, corner.x, corner.y - 1, width + 4, height + 2,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (alignment_ == 1) {
         SetWindowPos(linkWindow_, nullptr, corner.x + (staticWidth - width) / 2 - 2, corner.y,
                      width + 4, height + 2, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -154,7 +165,7 @@ void CHyperlink::Paint(HWND window) {
     RECT text = area_;
     text.left += 2;
     DrawTextA(dc, displayText_, -1, &text,
-              DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | (pathMode_ ? DT_PATH_ELLIPSIS : 0));
+              DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | (shortened_ ? DT_PATH_ELLIPSIS : 0));
     if (GetFocus() == window) {
         HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         FrameRect(dc, &area_, black);

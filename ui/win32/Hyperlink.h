@@ -38,6 +38,7 @@ class CHyperlink {
     HINSTANCE instance_ = nullptr;
     HCURSOR cursor_ = nullptr;
     bool pathMode_ = false;
+    bool shortened_ = false;  // a path too long for its place, drawn with an ellipsis
     int alignment_ = 0;  // 0 left, 1 centred, 2 right
 };
 
