@@ -371,14 +371,17 @@ bool WriteInstallRecord(const std::string& programFolder, const std::string& dat
     std::strncpy(reinterpret_cast<char*>(record + 280), dataPath.c_str(), 259);
     std::strncpy(reinterpret_cast<char*>(record + 800), versionFileUrl.c_str(), 259);
     std::strncpy(reinterpret_cast<char*>(record + 1060), downloadPageUrl.c_str(), 259);
+    // The registry calls return their error instead of setting the thread's: it is set here so
+    // that a failure can be told.
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0,
-                        KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    bool ok =
-        RegSetValueExA(key, kRecordValue, 0, REG_BINARY, record, sizeof(record)) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return ok;
+    LONG error = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, nullptr, 0,
+                                 KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
+    if (error == ERROR_SUCCESS) {
+        error = RegSetValueExA(key, kRecordValue, 0, REG_BINARY, record, sizeof(record));
+        RegCloseKey(key);
+    }
+    SetLastError(static_cast<DWORD>(error));
+    return error == ERROR_SUCCESS;
 }
 
 void DeleteInstallRecord() {
