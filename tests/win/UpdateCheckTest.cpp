@@ -522,6 +522,20 @@ TestPki& Pki() {
 }
 }  // namespace
 
+namespace {
+// Whether a process now holds Wine's lock on importing the system's root certificates into the
+// registry, which every process takes the first time it opens the machine's root store.
+std::string RootImportLock() {
+    HANDLE lock =
+        OpenSemaphoreA(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, "crypt32_root_semaphore");
+    if (!lock) return "none";
+    const bool free = WaitForSingleObject(lock, 0) == WAIT_OBJECT_0;
+    if (free) ReleaseSemaphore(lock, 1, nullptr);
+    CloseHandle(lock);
+    return free ? "free" : "taken";
+}
+}  // namespace
+
 TEST_F(UpdateCheck, OnDemandCheckOverHttps) {
     ASSERT_TRUE(Pki().made);
     // The plain address of the installation record sends the client on to the https server.
@@ -557,7 +571,10 @@ TEST_F(UpdateCheck, OnDemandCheckOverHttps) {
         ModalDialog run(OpenUpdateDialogOnDemand);
         HWND dialog = FinishedUpdateDialog(c.status);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available);
+        EXPECT_EQ(ItemText(dialog, IDC_AVAILABLE_VERSION), c.available)
+            << "secure connections " << secure.Served() - served << " (handshakes "
+            << secure.Handshakes() << ", last failed one " << secure.LastFailure()
+            << "); root import lock " << RootImportLock();
         // The server counts a connection once it has ended on its side too, which may come
         // after the client has given up on it and shown its result.
         EXPECT_TRUE(WaitFor([&] { return secure.Served() == served + 1; }, 5000))
@@ -736,19 +753,6 @@ TEST_F(UpdateCheck, InformationDialogBacksUpAndResetsTheData) {
     SetArchiveTestHooks(nullptr, nullptr);
 }
 
-namespace {
-// Whether a process now holds Wine's lock on importing the system's root certificates into the
-// registry, which every process takes the first time it opens the machine's root store.
-std::string RootImportLock() {
-    HANDLE lock =
-        OpenSemaphoreA(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, "crypt32_root_semaphore");
-    if (!lock) return "none";
-    const bool free = WaitForSingleObject(lock, 0) == WAIT_OBJECT_0;
-    if (free) ReleaseSemaphore(lock, 1, nullptr);
-    CloseHandle(lock);
-    return free ? "free" : "taken";
-}
-}  // namespace
 
 TEST(UpdateCheckAtStart, ProgramReportsANewVersionFoundAtStart) {
     ASSERT_TRUE(Pki().made);

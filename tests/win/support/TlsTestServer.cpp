@@ -1,5 +1,7 @@
 #include "tests/win/support/TlsTestServer.h"
 
+#include <openssl/bn.h>
+#include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/x509v3.h>
@@ -20,6 +22,22 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
     const bool added = X509_add_ext(cert, extension, -1) == 1;
     X509_EXTENSION_free(extension);
     return added;
+}
+
+// Whether both halves of the certificate's ECDSA signature take the whole 32 bytes of P-256.
+bool SignatureHalvesAreWhole(X509* cert) {
+    const ASN1_BIT_STRING* signature = nullptr;
+    X509_get0_signature(&signature, nullptr, cert);
+    if (!signature) return false;
+    const unsigned char* bytes = signature->data;
+    ECDSA_SIG* parsed = d2i_ECDSA_SIG(nullptr, &bytes, signature->length);
+    if (!parsed) return false;
+    const BIGNUM* r = nullptr;
+    const BIGNUM* s = nullptr;
+    ECDSA_SIG_get0(parsed, &r, &s);
+    const bool whole = BN_num_bytes(r) == 32 && BN_num_bytes(s) == 32;
+    ECDSA_SIG_free(parsed);
+    return whole;
 }
 
 }  // namespace
@@ -54,7 +72,18 @@ bool MakeIdentity(Identity* out, const char* name, bool authority, const Identit
                   AddExtension(cert, issuerCert, NID_key_usage, "critical,keyCertSign,cRLSign") &&
                   AddExtension(cert, issuerCert, NID_subject_key_identifier, "hash")
             : AddExtension(cert, issuerCert, NID_subject_alt_name, dns.c_str());
-    return extended && X509_sign(cert, issuer ? issuer->key : out->key, EVP_sha256()) > 0;
+    if (!extended) return false;
+    // Wine's chain engine joins an ECDSA signature's r and s without padding them to the curve's
+    // size, so a signature whose r or s happens to begin with a zero byte (about one in 128) is
+    // judged invalid there, and a test would fail now and then for that alone. ECDSA signs with
+    // a fresh random number each time: the certificate is signed again until both halves are
+    // whole.
+    EVP_PKEY* signer = issuer ? issuer->key : out->key;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (X509_sign(cert, signer, EVP_sha256()) <= 0) return false;
+        if (SignatureHalvesAreWhole(cert)) return true;
+    }
+    return false;
 }
 
 namespace {
