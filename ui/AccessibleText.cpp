@@ -17,6 +17,16 @@ std::string RowName(const std::vector<std::string>& cells) {
     return name;
 }
 
+std::vector<long> RenamedChildren(const std::vector<SpokenRow>& before,
+                                  const std::vector<SpokenRow>& after) {
+    std::vector<long> renamed;
+    const size_t common = before.size() < after.size() ? before.size() : after.size();
+    for (size_t row = 0; row < common; ++row)
+        if (before[row].value == after[row].value && before[row].name != after[row].name)
+            renamed.push_back(static_cast<long>(row) + 1);
+    return renamed;
+}
+
 std::string RowDescription(const std::vector<std::string>& headers,
                            const std::vector<std::string>& cells) {
     std::string text;

@@ -41,6 +41,17 @@ std::string RowName(const std::vector<std::string>& cells);
 std::string RowDescription(const std::vector<std::string>& headers,
                            const std::vector<std::string>& cells);
 
+// A row as a screen reader was last told of it: the owner's item data and the row's name.
+struct SpokenRow {
+    intptr_t value;
+    std::string name;
+};
+// The rows renamed by a rebuild, as child ids in row order: those that hold the same item at the
+// same place as before under another name. Rows that came, went or moved are for the reorder
+// event that a rebuild raises anyway.
+std::vector<long> RenamedChildren(const std::vector<SpokenRow>& before,
+                                  const std::vector<SpokenRow>& after);
+
 // The states of the list and of one row. caret: the row has the list's focus rectangle; visible:
 // the row lies within the list's client area.
 struct ListRowFacts {

@@ -112,13 +112,15 @@ void RebuildList(HWND dialog) {
         if (entry.hwnd != 0 && !IsWindowVisible(HandleFromValue(entry.hwnd))) entry.hwnd = 0;
     }
     const int top = list.TopRow();
-    list.ClearRows();
     const int tab =
         static_cast<int>(SendDlgItemMessageA(dialog, IDC_MAIN_TABS, TCM_GETCURSEL, 0, 0));
     g_mainDialogTab = tab == 1 ? 1 : 0;
     EntryList entries = CurrentList();
     const int count = ValidCount(*entries.count, entries.capacity);
+    // Emptied and filled with redrawing off: screen readers hear the rebuild once, as a reorder
+    // with the renamed rows, not as an empty list first.
     SendMessageA(list.ListWindow(), WM_SETREDRAW, FALSE, 0);
+    list.ClearRows();
     for (int i = 0; i < count; ++i) {
         WindowEntry& entry = entries.entries[i];
         if (g_mainDialogTab == 0 && g_settings.hideClosed && entry.hwnd == 0) continue;

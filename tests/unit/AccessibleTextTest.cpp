@@ -43,6 +43,25 @@ TEST(AccessibleList, RowNameAndDescriptionSkipEmptyCellsAndNameTheirColumns) {
     }
 }
 
+TEST(AccessibleList, ARebuildRenamesOnlyRowsThatKeptTheirEntryAndPlace) {
+    const std::vector<SpokenRow> before = {{7, "Notepad"}, {3, "Paint"}, {9, "Calculator"}};
+    struct Case {
+        std::vector<SpokenRow> after;
+        std::vector<long> renamed;
+        const char* why;
+    } cases[] = {
+        {{{7, "Notepad"}, {3, "Paint"}, {9, "Calculator"}}, {}, "nothing changed"},
+        {{{7, "Notepad"}, {3, "Holiday.png - Paint"}, {9, "Calculator"}}, {2}, "one renamed"},
+        {{{7, "a"}, {3, "Paint"}, {9, "c"}}, {1, 3}, "two renamed, in row order"},
+        {{{3, "Paint"}, {7, "Notepad"}, {9, "Calculator"}}, {}, "moved rows are a reorder"},
+        {{{7, "Notepad 2"}}, {1}, "rows went; the one left in place was renamed"},
+        {{{7, "Notepad"}, {3, "Paint"}, {9, "Calc"}, {4, "New"}}, {3}, "a new row is not renamed"},
+        {{}, {}, "all rows went"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RenamedChildren(before, c.after), c.renamed) << c.why;
+    EXPECT_TRUE(RenamedChildren({}, before).empty()) << "nothing told before";
+}
+
 TEST(AccessibleList, RowStatesFollowSelectionCaretFocusAndVisibility) {
     using namespace accessible;
     const uint32_t base = kStateSelectable | kStateFocusable;

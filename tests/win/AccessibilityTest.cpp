@@ -18,6 +18,7 @@
 #include "ui/AccessibleText.h"
 #include "ui/WindowRules.h"
 #include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/List.h"
 #include "ui/win32/MessagePump.h"
 #include "ui/win32/PrepareDialog.h"
 #include "ui/win32/UIItem.h"
@@ -388,6 +389,84 @@ TEST(AccessibleMenus, TheWindowMenuReadsAsAMenuWithItsStatesAndItsSubmenu) {
     CloseAllMenus();
     DestroyWindow(window);
     CoUninitialize();
+}
+
+// The list's rows as its owner names them, by row value.
+std::vector<std::string> g_rowTexts;
+bool RowTextOf(void*, intptr_t value, int, char* out, size_t size) {
+    if (value < 0 || value >= static_cast<intptr_t>(g_rowTexts.size())) return false;
+    lstrcpynA(out, g_rowTexts[value].c_str(), static_cast<int>(size));
+    return true;
+}
+
+// A row whose text changes while the owner rebuilds the list in place (emptied and filled with
+// redrawing off, as the main dialog does on every refresh) is told as a name change of that row,
+// beside the rebuild's reorder; rows that kept their texts are not, nor is anything at the first
+// build, when a reader had been told of no rows yet.
+TEST(AccessibleListEvents, ARowWhoseTextChangesInARebuildRaisesItsNameChange) {
+    ASSERT_TRUE(InitAppForTests());
+    HWND host = CreateWindowExA(0, "#32770", "Renamed rows", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    CList list;
+    ASSERT_EQ(list.Create(kListId, host, host, kListFlagTabStop), 0);
+    ASSERT_EQ(list.AddColumn("Caption", 200, 0), 0);
+    list.SetCellTextSource(RowTextOf, nullptr);
+    SetWindowPos(list.Window(), nullptr, 10, 10, 360, 240, SWP_SHOWWINDOW | SWP_NOZORDER);
+    HWND box = list.ListWindow();
+    const auto rebuild = [&] {
+        SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+        list.ClearRows();
+        for (intptr_t value = 0; value < static_cast<intptr_t>(g_rowTexts.size()); ++value)
+            list.AddRow(value);
+        SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+    };
+    const auto childOf = [&](intptr_t value) {
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.RowValue(row) == value) return static_cast<LONG>(row + 1);
+        return 0L;
+    };
+    const auto names = [&] {
+        std::vector<LONG> ids;
+        for (const SeenEvent& seen : g_events)
+            if (seen.event == EVENT_OBJECT_NAMECHANGE && seen.window == box &&
+                seen.object == OBJID_CLIENT)
+                ids.push_back(seen.child);
+        return ids;
+    };
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, nullptr,
+                                         OnEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    // The name changes of a rebuild are raised before its reorder, so once the reorder is seen
+    // every name change of that rebuild has been delivered.
+    const auto rebuildAndWait = [&] {
+        g_events.clear();
+        rebuild();
+        return PumpUntil([&] { return Saw(EVENT_OBJECT_REORDER, box, CHILDID_SELF); }, 5000);
+    };
+
+    g_rowTexts = {"Notepad", "Untitled - Paint", "Calculator"};
+    ASSERT_TRUE(rebuildAndWait());
+    EXPECT_EQ(names(), std::vector<LONG>{}) << "the first build renames nothing";
+
+    g_rowTexts[1] = "Holiday.png - Paint";
+    ASSERT_TRUE(rebuildAndWait());
+    EXPECT_EQ(names(), std::vector<LONG>{childOf(1)}) << "only the renamed row";
+
+    ASSERT_TRUE(rebuildAndWait());
+    EXPECT_EQ(names(), std::vector<LONG>{}) << "a rebuild that changed no text";
+
+    g_rowTexts[0] = "notes.txt - Notepad";
+    g_rowTexts[2] = "Calculator - Scientific";
+    ASSERT_TRUE(rebuildAndWait());
+    std::vector<LONG> both = {childOf(0), childOf(2)};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(names(), both) << "each renamed row, in row order";
+
+    UnhookWinEvent(hook);
+    list.Release();
+    DestroyWindow(host);
+    g_rowTexts.clear();
 }
 
 // A check box on a group box's top line gives its text to the caption and keeps none itself; a

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "framework/StringTable.h"
 #include "framework/win32/Application.h"
@@ -118,6 +119,8 @@ int CList::CreateInPlaceOf(uint16_t itemId, HWND parent, HWND owner, HWND placeh
 
 void CList::Release() {
     FreeRowCopies();
+    spokenRows_.clear();
+    spokenRowsValid_ = false;
     if (images_) {
         if (header_) SendMessageA(header_, HDM_SETIMAGELIST, 0, 0);
         ImageList_Destroy(images_);
@@ -325,6 +328,23 @@ void CList::RowsChanged() {
         rowsChangedQuietly_ = true;
         return;
     }
+    spokenRowsValid_ = false;
+    NotifyWinEvent(EVENT_OBJECT_REORDER, list_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The end of a quiet rebuild: a name change for each row that holds the same entry at the same
+// place under a new name, so that a reader hears a row's text change (its caption, its actions)
+// even when nothing moved; then the one reorder, last, so that a listener knows the rebuild told.
+void CList::NotifyRebuilt() {
+    std::vector<SpokenRow> rows;
+    const int count = RowCount();
+    rows.reserve(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) rows.push_back({RowValue(row), RowName(RowCells(row))});
+    if (spokenRowsValid_)
+        for (long child : RenamedChildren(spokenRows_, rows))
+            NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, list_, OBJID_CLIENT, child);
+    spokenRows_ = std::move(rows);
+    spokenRowsValid_ = true;
     NotifyWinEvent(EVENT_OBJECT_REORDER, list_, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -598,7 +618,7 @@ LRESULT CList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             redrawOff_ = wParam == FALSE;
             if (!redrawOff_ && rowsChangedQuietly_) {
                 rowsChangedQuietly_ = false;
-                NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
+                NotifyRebuilt();
             }
             return result;
         }

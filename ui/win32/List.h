@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/AccessibleText.h"
+
 // Message to the owner: wParam = item id (low word) and notification (high word).
 constexpr UINT kMsgItemNotify = 33773;
 constexpr WORD kListSortChanged = 33778;  // lParam: the clicked column
@@ -124,6 +126,7 @@ class CList {
     void RepaintSelectedVisibleRows();
     void RowsChanged();
     void NotifyCaretAndSelection();
+    void NotifyRebuilt();
     int InsertHeaderItem(int index, const char* text, int width, int alignment, bool replace);
 
     HWND container_ = nullptr;
@@ -150,4 +153,8 @@ class CList {
     int lastCaret_ = -1;               // the caret row last reported to screen readers
     bool redrawOff_ = false;           // the owner turned the list box's redrawing off
     bool rowsChangedQuietly_ = false;  // rows changed while redrawing was off
+    // The rows as the last quiet rebuild left them, to tell the next one's renamed rows; invalid
+    // after rows changed one by one with redrawing on (each such change is told as a reorder).
+    std::vector<SpokenRow> spokenRows_;
+    bool spokenRowsValid_ = false;
 };
