@@ -14,6 +14,7 @@
 #include "framework/win32/Help.h"
 #include "framework/win32/MessageBox.h"
 #include "resources/resource.h"
+#include "ui/win32/DialogRows.h"
 #include "ui/win32/List.h"
 #include "ui/win32/PrepareDialog.h"
 
@@ -203,6 +204,7 @@ int SelectedEntry(bool* templatesTab) {
 
 bool OnInit(HWND dialog, PropertiesState* state) {
     PrepareDialog(dialog);
+    LevelDialogRows(dialog);
     g_heldEntry = {false, SelectedEntry(&state->templatesTab)};
     g_heldEntry.inTemplates = state->templatesTab;
     WindowEntry* held = HeldWindowEntry();
