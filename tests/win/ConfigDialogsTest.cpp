@@ -510,6 +510,151 @@ TEST_F(ConfigDialogsTest, PropertiesEndAtOnceWithoutASelectedRowAndOpenFromTheLi
     EXPECT_EQ(g_profile.windowCount, 2);
 }
 
+// The lowest pixel row of a control's text (its baseline), read from what the dialog drew: the
+// lowest row of the area where dark pixels form at least two separate runs, so that a lone
+// descender or a mnemonic's underline below the line does not count. -1 when there is none.
+class DrawnDialog {
+  public:
+    explicit DrawnDialog(HWND dialog) : dialog_(dialog) {
+        RedrawWindow(dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GetWindowRect(dialog, &rect_);
+        const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC window = GetWindowDC(dialog);
+        HDC memory = CreateCompatibleDC(window);
+        HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+        GdiFlush();
+        pixels_.assign(static_cast<const uint32_t*>(bits),
+                       static_cast<const uint32_t*>(bits) + width * height);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(dialog, window);
+        width_ = width;
+    }
+    // area: in screen coordinates.
+    int Baseline(const RECT& area) const {
+        for (int y = area.bottom - 1; y >= area.top; --y) {
+            int runs = 0;
+            bool inRun = false;
+            for (int x = area.left; x < area.right; ++x) {
+                const bool dark = Dark(x, y);
+                if (dark && !inRun) ++runs;
+                inRun = dark;
+            }
+            if (runs >= 2) return y;
+        }
+        return -1;
+    }
+    // Where each kind of control draws its text, in screen coordinates.
+    RECT TextArea(int id) const { return TextArea(GetDlgItem(dialog_, id)); }
+    RECT TextArea(HWND control) const {
+        RECT r;
+        char className[16] = {};
+        GetClassNameA(control, className, sizeof(className));
+        if (lstrcmpiA(className, "ComboBox") == 0) {
+            COMBOBOXINFO info = {};
+            info.cbSize = sizeof(info);
+            GetComboBoxInfo(control, &info);
+            r = info.rcItem;
+            MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        } else if (lstrcmpiA(className, "Edit") == 0) {
+            GetClientRect(control, &r);
+            MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        } else {
+            GetWindowRect(control, &r);
+            // A check box's square stands left of its text.
+            if (lstrcmpiA(className, "Button") == 0)
+                r.left += 16 * GetDeviceCaps(Screen(), 90) / 96;
+        }
+        return r;
+    }
+
+  private:
+    static HDC Screen() {
+        static HDC screen = GetDC(nullptr);
+        return screen;
+    }
+    bool Dark(int x, int y) const {
+        const int cx = x - rect_.left, cy = y - rect_.top;
+        if (cx < 0 || cy < 0 || cx >= width_ || cy >= rect_.bottom - rect_.top) return false;
+        const uint32_t p = pixels_[cy * width_ + cx];
+        return (p & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96 && ((p >> 16) & 0xFF) < 96;
+    }
+
+    HWND dialog_;
+    RECT rect_ = {};
+    int width_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+// A label of the dialog without an id, by its text.
+HWND LabelWithText(HWND dialog, const char* text) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char found[64] = {};
+        GetWindowTextA(child, found, sizeof(found));
+        if (std::strcmp(found, text) == 0) return child;
+    }
+    return nullptr;
+}
+
+// Each row's label, check box text and drop-down or edit text stand on one baseline, as drawn,
+// and every edit is as tall as the drop-down lists. The rows' texts are chosen without a
+// mnemonic above a descender, which the baseline reading would take for a line.
+TEST_F(ConfigDialogsTest, PropertiesRowsStandOnOneBaselineAndBoxesAreOneHeight) {
+    WindowEntry entry = PlacedEntry("Untitled", 0, AF_MOVE | AF_EXECUTE);
+    std::strcpy(entry.windowClass, "Notes");
+    std::strcpy(entry.command, "run.exe");
+    AddWindows({entry});
+    OpenMain();
+    ASSERT_TRUE(EditEntry(0, [](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        RECT combo;
+        GetWindowRect(GetDlgItem(dialog, IDC_PROP_CLASS_MODE), &combo);
+        for (HWND child = GetWindow(dialog, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            char className[16] = {};
+            GetClassNameA(child, className, sizeof(className));
+            if (lstrcmpiA(className, "Edit") != 0 && lstrcmpiA(className, "ComboBox") != 0)
+                continue;
+            RECT r;
+            GetWindowRect(child, &r);
+            EXPECT_EQ(r.bottom - r.top, combo.bottom - combo.top)
+                << "control " << GetDlgCtrlID(child) << " of class " << className;
+        }
+
+        const DrawnDialog drawn(dialog);
+        struct Row {
+            const char* label;
+            std::vector<int> ids;
+        } rows[] = {
+            {"Window c&lass:", {IDC_PROP_CLASS_MODE, IDC_PROP_CLASS}},
+            {"Position:", {IDC_PROP_MOVE, IDC_PROP_POSITION, IDC_PROP_X_LABEL, IDC_PROP_X}},
+            {"General:", {IDC_PROP_CLOSE}},
+            {"Advanced:", {IDC_PROP_EXECUTE, IDC_PROP_COMMAND}},
+        };
+        for (const Row& row : rows) {
+            HWND label = LabelWithText(dialog, row.label);
+            ASSERT_NE(label, nullptr) << row.label;
+            const int line = drawn.Baseline(drawn.TextArea(label));
+            ASSERT_GE(line, 0) << row.label;
+            for (int id : row.ids)
+                EXPECT_EQ(drawn.Baseline(drawn.TextArea(id)), line)
+                    << "control " << id << " in the row of " << row.label;
+        }
+        Click(dialog, IDCANCEL);
+    }));
+}
+
 // Options --------------------------------------------------------------------------------------
 
 // Presses "Options" in the main dialog and runs the script in the Options dialog.
