@@ -10,14 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/win32/MainDialog.h"
+#include "engine/Records.h"
+#include "engine/win32/MainDialogSeam.h"
+#include "engine/win32/MainWindow.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageLoop.h"
 #include "tests/win/support/InProcessApp.h"
+#include "tests/win/support/ProgramProfiles.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
 #include "ui/AccessibleText.h"
 #include "ui/WindowRules.h"
 #include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/Hyperlink.h"
 #include "ui/win32/List.h"
 #include "ui/win32/MessagePump.h"
 #include "ui/win32/PrepareDialog.h"
@@ -467,6 +473,208 @@ TEST(AccessibleListEvents, ARowWhoseTextChangesInARebuildRaisesItsNameChange) {
     list.Release();
     DestroyWindow(host);
     g_rowTexts.clear();
+}
+
+// The focus is visible ------------------------------------------------------------------------
+
+// What a window shows in its client area: one 32-bit pixel per point, row by row.
+struct ClientPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+ClientPicture PictureOf(HWND window) {
+    UpdateWindow(window);
+    ClientPicture picture;
+    RECT client;
+    GetClientRect(window, &client);
+    picture.width = client.right;
+    picture.height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.width, picture.height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    if (first) picture.pixels.assign(first, first + picture.width * picture.height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return picture;
+}
+
+// Where two pictures of one window differ.
+struct Difference {
+    int count = 0;
+    int offEdge = 0;  // differing points not on the edge of `frame`
+};
+Difference Compare(const ClientPicture& a, const ClientPicture& b, const RECT& frame) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height) {
+        d.count = d.offEdge = -1;
+        return d;
+    }
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const size_t at = static_cast<size_t>(y) * a.width + x;
+            if ((a.pixels[at] & 0xFFFFFF) == (b.pixels[at] & 0xFFFFFF)) continue;
+            ++d.count;
+            const bool inside =
+                x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+            const bool edge =
+                x == frame.left || x == frame.right - 1 || y == frame.top || y == frame.bottom - 1;
+            if (!inside || !edge) ++d.offEdge;
+        }
+    return d;
+}
+
+// Gives the focus to a window of this thread and waits until it has it.
+bool GiveFocus(HWND window) {
+    SetForegroundWindow(GetAncestor(window, GA_ROOT));
+    SetFocus(window);
+    return PumpUntil([&] { return GetFocus() == window; }, 5000);
+}
+
+class VisibleFocus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitAppForTests());
+        BuildDefaultSettings(g_settings, false, "Default");
+        g_settings.trayIcon = 0;
+        g_settings.hideClosed = 0;
+        BuildDefaultProfile(g_profile, "Panewright");
+        BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
+        g_profile.windowCount = 0;
+        g_mainDialogTab = 0;
+    }
+    void TearDown() override {
+        if (g_mainDialog) DestroyWindow(g_mainDialog);
+    }
+    // The main dialog's list box, with the focus on it (or, with `focused` false, on OK).
+    static HWND ListWithFocus(bool focused) {
+        HWND box = MainDialogList()->ListWindow();
+        EXPECT_TRUE(GiveFocus(focused ? box : GetDlgItem(g_mainDialog, IDOK)));
+        return box;
+    }
+};
+
+// The main list shows where the keyboard is: the caret row, not selected, gets a focus
+// rectangle when the list has the focus, and an empty list shows one a row high at its top;
+// the rest of the list looks the same with the focus and without.
+TEST_F(VisibleFocus, TheMainListShowsAFocusRectangleWithRowsAndWhenEmpty) {
+    CreateMainDialog();
+    ASSERT_NE(g_mainDialog, nullptr);
+    CList& list = *MainDialogList();
+    ASSERT_EQ(list.RowCount(), 0);
+    const ClientPicture emptyAway = PictureOf(ListWithFocus(false));
+    const ClientPicture emptyHere = PictureOf(ListWithFocus(true));
+    const RECT firstRow = {0, 0, emptyHere.width, list.RowHeight()};
+    const Difference empty = Compare(emptyAway, emptyHere, firstRow);
+    EXPECT_GT(empty.count, 0) << "an empty list with the focus shows it";
+    EXPECT_EQ(empty.offEdge, 0) << "as a rectangle one row high at the top";
+    HoldForScreenshot("main-dialog-empty-focus", WindowRect(g_mainDialog));
+    DestroyWindow(g_mainDialog);
+
+    g_profile.windows[g_profile.windowCount++] = Entry("first");
+    g_profile.windows[g_profile.windowCount++] = Entry("second");
+    g_profile.windows[g_profile.windowCount++] = Entry("third");
+    CreateMainDialog();
+    ASSERT_NE(g_mainDialog, nullptr);
+    CList& rows = *MainDialogList();
+    ASSERT_EQ(rows.RowCount(), 3);
+    HWND box = rows.ListWindow();
+    rows.SelectRow(-1, false);
+    SendMessageA(box, LB_SETCARETINDEX, 1, FALSE);
+    ASSERT_EQ(rows.CaretRow(), 1);
+    const ClientPicture away = PictureOf(ListWithFocus(false));
+    const ClientPicture here = PictureOf(ListWithFocus(true));
+    ASSERT_EQ(rows.CaretRow(), 1);
+    RECT caret = {};
+    SendMessageA(box, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&caret));
+    const Difference withRows = Compare(away, here, caret);
+    EXPECT_GT(withRows.count, 0) << "the caret row shows the focus";
+    EXPECT_EQ(withRows.offEdge, 0) << "as a rectangle on the caret row's edge, nothing else";
+}
+
+// A drawn menu's keyboard highlight is its focus cue: Down in the window menu changes the look
+// of exactly one item, the one that a screen reader is told has the focus.
+TEST_F(VisibleFocus, TheKeyboardHighlightOfADrawnMenuIsSeenOnTheFocusedItem) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    constexpr int kNumber = 16;
+    DeleteFileA((std::string(g_app.DataFolder()) + "\\(NRX)Win" + std::to_string(kNumber) + ".nxp")
+                    .c_str());
+    ASSERT_GE(CreateMainWindow(kNumber, nullptr, "Focus cue test", 1, 0, 150, 150, 400, 300), 0);
+    HWND window = g_app.FrameworkWindow(kNumber);
+    CFrameworkWindow* frame = CFrameworkWindow::FromWindow(window);
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    PumpUntil([&] { return GetForegroundWindow() == window; }, 5000);
+    const RECT r = WindowRect(window);
+    RightClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_TRUE(PumpUntil([&] { return MenuModeActive(); }));
+    CMenu* menu = frame->WindowMenu();
+    ASSERT_TRUE(menu && menu->IsOpen());
+    PumpUntil([] { return false; }, 300);  // the popup's first paint
+    std::vector<ClientPicture> before;
+    for (CUIItem* item : menu->Items()) before.push_back(PictureOf(item->Window()));
+
+    PressKey(VK_DOWN);
+    IAccessible* popup = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(menu->Popup(), OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&popup)),
+              S_OK);
+    VARIANT focus;
+    VariantInit(&focus);
+    ASSERT_TRUE(PumpUntil([&] {
+        VariantInit(&focus);
+        return popup->get_accFocus(&focus) == S_OK && focus.vt == VT_I4 && focus.lVal > 0;
+    }));
+    PumpUntil([] { return false; }, 300);
+    std::vector<long> changed;
+    for (size_t i = 0; i < menu->Items().size(); ++i) {
+        const ClientPicture after = PictureOf(menu->Items()[i]->Window());
+        if (Compare(before[i], after, RECT{}).count != 0)
+            changed.push_back(static_cast<long>(i) + 1);
+    }
+    EXPECT_EQ(changed, std::vector<long>{focus.lVal}) << "items that changed their look";
+    popup->Release();
+    CloseAllMenus();
+    DestroyWindow(window);
+    CoUninitialize();
+}
+
+// A link drawn by the program is framed while it has the focus, and the frame goes with it.
+TEST_F(VisibleFocus, ALinkIsFramedWhileItHasTheFocus) {
+    HWND dialog = CreateWindowExA(0, "#32770", "Link", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100,
+                                  360, 160, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    CreateWindowExA(0, "Static", "C:\\Data\\Panewright", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10,
+                    300, 24, dialog, reinterpret_cast<HMENU>(100), nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "Button", "Other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 60,
+                                 80, 24, dialog, nullptr, nullptr, nullptr);
+    CHyperlink link;
+    ASSERT_TRUE(link.Attach(dialog, 100, "C:\\Data\\Panewright"));
+    ASSERT_TRUE(GiveFocus(other));
+    const ClientPicture away = PictureOf(link.Window());
+    ASSERT_TRUE(GiveFocus(link.Window()));
+    const ClientPicture here = PictureOf(link.Window());
+    RECT client;
+    GetClientRect(link.Window(), &client);
+    EXPECT_GT(Compare(away, here, client).count, 0) << "the focused link looks different";
+    ASSERT_TRUE(GiveFocus(other));
+    EXPECT_EQ(Compare(away, PictureOf(link.Window()), client).count, 0)
+        << "and looks as before once the focus left";
+    link.Detach();
+    DestroyWindow(dialog);
 }
 
 // A check box on a group box's top line gives its text to the caption and keeps none itself; a

@@ -452,6 +452,8 @@ void CList::RepaintSelectedVisibleRows() {
     GetClientRect(list_, &client);
     const int top = TopRow();
     const int count = RowCount();
+    // An empty list shows the focus by itself (WM_PAINT).
+    if (count == 0) InvalidateRect(list_, nullptr, TRUE);
     const int visible = rowHeight_ > 0 ? client.bottom / rowHeight_ + 1 : 0;
     for (int row = top; row < count && row <= top + visible; ++row) {
         if (!IsSelected(row)) continue;
@@ -624,8 +626,16 @@ LRESULT CList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_PAINT:
             if (RowCount() == 0) {
+                // No row to carry the focus: with the focus, an empty list shows a focus
+                // rectangle one row high at its top, as the system's list box does.
                 PAINTSTRUCT paint;
-                BeginPaint(window, &paint);
+                HDC dc = BeginPaint(window, &paint);
+                if (GetFocus() == window && rowHeight_ > 0) {
+                    RECT first;
+                    GetClientRect(window, &first);
+                    first.bottom = first.top + rowHeight_;
+                    DrawFocusRect(dc, &first);
+                }
                 EndPaint(window, &paint);
                 return 0;
             }
