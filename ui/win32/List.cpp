@@ -336,6 +336,15 @@ void CList::RowsChanged() {
 // place under a new name, so that a reader hears a row's text change (its caption, its actions)
 // even when nothing moved; then the one reorder, last, so that a listener knows the rebuild told.
 void CList::NotifyRebuilt() {
+    // Naming every row costs each cell's text: only while someone listens for name changes
+    // (a screen reader; Wine always says someone does). A listener that comes later hears renamed
+    // rows from its second rebuild on.
+    if (!IsWinEventHookInstalled(EVENT_OBJECT_NAMECHANGE)) {
+        spokenRows_.clear();
+        spokenRowsValid_ = false;
+        NotifyWinEvent(EVENT_OBJECT_REORDER, list_, OBJID_CLIENT, CHILDID_SELF);
+        return;
+    }
     std::vector<SpokenRow> rows;
     const int count = RowCount();
     rows.reserve(static_cast<size_t>(count));
