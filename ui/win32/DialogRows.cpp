@@ -13,15 +13,32 @@ PwRect ChildRect(HWND dialog, HWND child) {
     return PwRect{r.left, r.top, r.right, r.bottom};
 }
 
+// A control's DC with the control's font selected, both given back when it goes.
+class ControlDC {
+  public:
+    explicit ControlDC(HWND control) : control_(control), dc_(GetDC(control)) {
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
+        if (dc_ && font) previous_ = SelectObject(dc_, font);
+    }
+    ~ControlDC() {
+        if (!dc_) return;
+        if (previous_) SelectObject(dc_, previous_);
+        ReleaseDC(control_, dc_);
+    }
+    ControlDC(const ControlDC&) = delete;
+    ControlDC& operator=(const ControlDC&) = delete;
+    HDC Get() const { return dc_; }
+
+  private:
+    HWND control_;
+    HDC dc_;
+    HGDIOBJ previous_ = nullptr;
+};
+
 int FontTextHeight(HWND control) {
-    HDC dc = GetDC(control);
-    if (!dc) return 0;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    ControlDC dc(control);
     TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    if (!dc.Get() || !GetTextMetricsA(dc.Get(), &metrics)) return 0;
     return metrics.tmHeight;
 }
 
@@ -72,14 +89,11 @@ int TextTop(HWND dialog, HWND child, RowControlKind kind, int textHeight) {
             GetClientRect(child, &client);
             char text[260] = {};
             GetWindowTextA(child, text, sizeof(text));
-            HDC dc = GetDC(child);
-            if (!dc) return (client.bottom - textHeight) / 2;
-            HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0));
-            HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+            ControlDC dc(child);
+            if (!dc.Get()) return (client.bottom - textHeight) / 2;
             RECT label = client;
-            DrawTextA(dc, text, -1, &label, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
-            if (old) SelectObject(dc, old);
-            ReleaseDC(child, dc);
+            DrawTextA(dc.Get(), text, -1, &label,
+                      DT_CALCRECT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
             const int height = label.bottom - label.top;
             return (client.bottom - height) / 2 + height / 2 - textHeight / 2;
         }
