@@ -547,13 +547,8 @@ class VisibleFocus : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(InitAppForTests());
-        BuildDefaultSettings(g_settings, false, "Default");
-        g_settings.trayIcon = 0;
+        ResetRulesForDialogTests();
         g_settings.hideClosed = 0;
-        BuildDefaultProfile(g_profile, "Panewright");
-        BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
-        g_profile.windowCount = 0;
-        g_mainDialogTab = 0;
     }
     void TearDown() override {
         if (g_mainDialog) DestroyWindow(g_mainDialog);

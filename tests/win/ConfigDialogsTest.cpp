@@ -223,12 +223,7 @@ class ConfigDialogsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(InitAppForTests());
-        BuildDefaultSettings(g_settings, false, "Default");
-        g_settings.trayIcon = 0;
-        BuildDefaultProfile(g_profile, "Panewright");
-        BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
-        g_profile.windowCount = 0;
-        g_mainDialogTab = 0;
+        ResetRulesForDialogTests();
     }
     void TearDown() override {
         if (g_mainDialog) DestroyWindow(g_mainDialog);

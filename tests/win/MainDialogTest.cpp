@@ -38,12 +38,7 @@ class MainDialogTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(InitAppForTests());
         std::remove((std::string(g_app.DataFolder()) + "\\ListView.nxp").c_str());
-        BuildDefaultSettings(g_settings, false, "Default");
-        g_settings.trayIcon = 0;
-        BuildDefaultProfile(g_profile, "Panewright");
-        BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
-        g_profile.windowCount = 0;
-        g_mainDialogTab = 0;
+        ResetRulesForDialogTests();
         // An open window for the entries that have one.
         open_ = CreateWindowExA(0, "STATIC", "open", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
                                 nullptr, nullptr, nullptr);

@@ -4,14 +4,14 @@
 
 #include "ui/DialogRows.h"
 
-namespace {
-
-PwRect ChildRect(HWND dialog, HWND child) {
+PwRect ChildRectInDialog(HWND dialog, HWND child) {
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
     return PwRect{r.left, r.top, r.right, r.bottom};
 }
+
+namespace {
 
 // A control's DC with the control's font selected, both given back when it goes.
 class ControlDC {
@@ -104,7 +104,7 @@ int TextTop(HWND dialog, HWND child, RowControlKind kind, int textHeight) {
             MapWindowPoints(child, dialog, &origin, 1);
             const LRESULT at = SendMessageA(child, EM_POSFROMCHAR, 0, 0);
             const int y = at == -1 ? 1 : static_cast<short>(HIWORD(at));
-            return origin.y - ChildRect(dialog, child).top + y;
+            return origin.y - ChildRectInDialog(dialog, child).top + y;
         }
         case RowControlKind::DropDown: {
             // The selection field's text is drawn one pixel inside a rectangle one pixel inside
@@ -115,7 +115,7 @@ int TextTop(HWND dialog, HWND child, RowControlKind kind, int textHeight) {
             if (GetComboBoxInfo(child, &info)) item = info.rcItem.top;
             POINT origin = {0, 0};
             MapWindowPoints(child, dialog, &origin, 1);
-            return origin.y - ChildRect(dialog, child).top + item + 2;
+            return origin.y - ChildRectInDialog(dialog, child).top + item + 2;
         }
     }
     return 0;
@@ -132,7 +132,7 @@ void LevelDialogRows(HWND dialog) {
         RowControlKind kind;
         if (!KindOf(child, &kind)) continue;
         children.push_back(child);
-        controls.push_back(RowControl{kind, ChildRect(dialog, child), 0});
+        controls.push_back(RowControl{kind, ChildRectInDialog(dialog, child), 0});
         if (kind == RowControlKind::DropDown && boxHeight == 0)
             boxHeight = controls.back().rect.Height();
         if (textHeight == 0) textHeight = FontTextHeight(child);

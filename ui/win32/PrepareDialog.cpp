@@ -6,16 +6,10 @@
 #include "framework/win32/MessageLoop.h"
 #include "ui/CaptionCheckBox.h"
 #include "ui/win32/Accessible.h"
+#include "ui/win32/DialogRows.h"
 #include "ui/win32/DrawKit.h"
 
 namespace {
-
-PwRect ChildRect(HWND dialog, HWND child) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return PwRect{r.left, r.top, r.right, r.bottom};
-}
 
 // The spaces that cover a square check box in front of a group box's caption; the count is
 // taken from the first such check box and kept for the process.
@@ -31,12 +25,12 @@ int CaptionSpaces(int height) {
 }
 
 void JoinGroupCaption(HWND dialog, HWND checkBox) {
-    const PwRect box = ChildRect(dialog, checkBox);
+    const PwRect box = ChildRectInDialog(dialog, checkBox);
     POINT left = {box.left - 1, (box.top + box.bottom) / 2};
     HWND group = ChildWindowFromPoint(dialog, left);
     if (!group || group == dialog) return;
     const uint32_t style = static_cast<uint32_t>(GetWindowLongA(group, GWL_STYLE));
-    if (!SitsOnCaption(box, ChildRect(dialog, group), style)) return;
+    if (!SitsOnCaption(box, ChildRectInDialog(dialog, group), style)) return;
 
     char text[260] = {};
     GetWindowTextA(checkBox, text, sizeof(text));

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/win32/Startup.h"
+#include "dialogs/win32/MainDialog.h"
 #include "engine/ProgramStrings.h"
+#include "engine/Records.h"
 #include "framework/FrameworkRecords.h"
 #include "framework/win32/Application.h"
 #include "framework/win32/MessageBox.h"
@@ -31,6 +33,15 @@ bool InitAppForTests() {
         DeleteInstallRecord();
     }
     return result == 0;
+}
+
+void ResetRulesForDialogTests() {
+    BuildDefaultSettings(g_settings, false, "Default");
+    g_settings.trayIcon = 0;
+    BuildDefaultProfile(g_profile, "Panewright");
+    BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
+    g_profile.windowCount = 0;
+    g_mainDialogTab = 0;
 }
 
 }  // namespace pwtest
