@@ -515,24 +515,8 @@ class DrawnDialog {
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         GetWindowRect(dialog, &rect_);
         const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
         HDC window = GetWindowDC(dialog);
-        HDC memory = CreateCompatibleDC(window);
-        HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-        GdiFlush();
-        pixels_.assign(static_cast<const uint32_t*>(bits),
-                       static_cast<const uint32_t*>(bits) + width * height);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
+        pixels_ = CopyPixels(window, width, height);
         ReleaseDC(dialog, window);
         width_ = width;
     }

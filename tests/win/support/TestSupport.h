@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ inline LPARAM L(HWND window) {
 }
 // The window's rectangle in screen coordinates (empty when it is no window).
 RECT WindowRect(HWND window);
+
+// What a device context shows from its origin: width by height 32-bit pixels, row by row from the
+// top. Empty when it could not be read.
+std::vector<uint32_t> CopyPixels(HDC source, int width, int height);
 
 // Polls the condition until it holds or the deadline passes; messages of this thread keep
 // flowing meanwhile.
