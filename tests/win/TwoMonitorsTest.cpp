@@ -279,4 +279,26 @@ TEST_F(TwoMonitors, ADialogOverAWindowOnTheSecondMonitorStandsInsideIt) {
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(options); }));
 }
 
+// Fills the stack below the caller with copies of a handle, as earlier calls leave their locals.
+__attribute__((noinline)) void LeaveOnTheStack(HANDLE handle) {
+    volatile HANDLE copies[8192];
+    for (auto& copy : copies) copy = handle;
+}
+
+// Changing the monitors starts a Unix program, for which Wine hands back handles taken from
+// stale stack contents; a handle of the test that was left there must stay open (once one was
+// closed it was the registry's root key, and the test's program could no longer be started).
+TEST_F(TwoMonitors, ChangingTheMonitorsClosesNoHandleOfTheTest) {
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    for (int count : {2, 1}) {
+        LeaveOnTheStack(event);
+        ASSERT_TRUE(SetMonitorCount(count));
+        DWORD flags = 0;
+        ASSERT_TRUE(GetHandleInformation(event, &flags))
+            << "the event was closed by the change to " << count << " monitor(s)";
+    }
+    CloseHandle(event);
+}
+
 }  // namespace

@@ -19,8 +19,11 @@ bool HasDisplayLayouts() {
 bool SetMonitorCount(int count, const std::function<void()>& beforeBroadcast) {
     const char* program = LayoutProgram();
     if (!program) return false;
-    // Wine starts a Unix program by its path as it is; it gives no process handle for it, so
-    // the end is seen by the monitors it leaves.
+    // Wine starts a Unix program by its path as it is, and gives no process handle for it: the
+    // end is seen by the monitors it leaves. It then fills the handles and ids from whatever
+    // its own stack held (seen: a thread handle 0x0063f9c6), so they are never closed: closing
+    // one closed an unrelated handle of this process, such as the registry's cached root key,
+    // and every later registry call of the test failed with error 6.
     std::string command = "\"" + std::string(program) + "\" " + (count == 1 ? "one" : "two");
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -28,8 +31,6 @@ bool SetMonitorCount(int count, const std::function<void()>& beforeBroadcast) {
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info))
         return false;
-    if (info.hProcess) CloseHandle(info.hProcess);
-    if (info.hThread) CloseHandle(info.hThread);
     if (!WaitFor([&] { return GetSystemMetrics(SM_CMONITORS) == count; })) return false;
     if (beforeBroadcast) beforeBroadcast();
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);

@@ -435,9 +435,9 @@ ProgramUnderTest::~ProgramUnderTest() {
     DeleteInstallRecord();
 }
 
-// Under a loaded Wine the registry write or the process creation right after an earlier test's
-// program ended has been seen to fail once; the start is tried again a few times and each
-// failure is told on the error output.
+// A failed registry write or process creation is tried again a few times, each failure told
+// on the error output: under a loaded Wine the process creation right after an earlier test's
+// program ended has been seen to fail once.
 bool ProgramUnderTest::Start(const std::string& arguments, int showCommand) {
     std::string command = "\"" + programFolder + "\\Panewright.exe\"";
     if (!arguments.empty()) command += " " + arguments;
