@@ -16,6 +16,7 @@
 #include "tests/win/support/InProcessApp.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
+#include "ui/Palette.h"
 #include "ui/win32/DrawKit.h"
 #include "ui/win32/FrameworkWindow.h"
 #include "ui/win32/MessagePump.h"
@@ -210,6 +211,56 @@ TEST(FrameworkWindow, TransparencyAndGhost) {
     f.Command(kWmTransparencyOff);
     EXPECT_FALSE(f.ExStyle() & (WS_EX_LAYERED | WS_EX_TRANSPARENT));
     EXPECT_FALSE(f.frame->ClickThrough());
+}
+
+// High contrast switched on or off while the program runs: the first framework window hears
+// the system's broadcast, the drawn controls take the system's colours as they are (or their
+// scheme's again), and every window is repainted.
+TEST(FrameworkWindow, ASwitchOfHighContrastRecoloursAndRepaints) {
+    ASSERT_TRUE(InitAppForTests());
+    CDrawKit& kit = DrawKit();
+    AppSettingsRecord& settings = g_app.MutableAppSettings();
+    const uint8_t savedScheme = settings.colourScheme;
+    settings.colourScheme = kSchemeDefault;
+    kit.ComputeColors();
+    const COLORREF schemeBackground = kit.Color(0);
+    ASSERT_NE(schemeBackground, GetSysColor(COLOR_BTNFACE));
+    TestFrame f(16, 0, 200, 150, 300, 200);
+    ASSERT_GE(f.index, 0);
+    f.Show();
+    PumpFor(200);
+    ASSERT_FALSE(GetUpdateRect(f.window, nullptr, FALSE));
+    HWND first = g_app.FrameworkWindows().front()->Window();
+
+    struct Case {
+        int highContrast;
+        UINT message;
+        WPARAM wParam;
+    };
+    for (const Case& c : {Case{1, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST},
+                          Case{0, WM_SYSCOLORCHANGE, 0}}) {
+        kit.OverrideHighContrast(c.highContrast);
+        SendMessageA(first, c.message, c.wParam, 0);
+        if (c.highContrast) {
+            EXPECT_EQ(kit.Color(0), GetSysColor(COLOR_BTNFACE));
+            EXPECT_EQ(kit.Color(4), GetSysColor(COLOR_MENUTEXT));
+            EXPECT_EQ(kit.Color(10), GetSysColor(COLOR_ACTIVECAPTION));
+            EXPECT_EQ(kit.Color(45), GetSysColor(COLOR_HIGHLIGHT));
+        } else {
+            EXPECT_EQ(kit.Color(0), schemeBackground);
+        }
+        EXPECT_TRUE(GetUpdateRect(f.window, nullptr, FALSE))
+            << "not repainted after message " << c.message;
+        PumpFor(200);
+    }
+    // Another setting's change leaves the palette alone.
+    kit.OverrideHighContrast(1);
+    SendMessageA(first, WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+    EXPECT_EQ(kit.Color(0), schemeBackground);
+
+    kit.OverrideHighContrast(-1);
+    settings.colourScheme = savedScheme;
+    kit.ComputeColors();
 }
 
 TEST(FrameworkWindow, LocksRefuseMovesAndSizes) {

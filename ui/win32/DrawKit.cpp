@@ -172,6 +172,15 @@ void CDrawKit::FreeResources() {
     scratchPixels_ = nullptr;
 }
 
+// Wine reports high contrast never on (its SPI_GETHIGHCONTRAST is a stub), so there the schemes
+// apply.
+bool CDrawKit::HighContrastOn() const {
+    if (highContrastOverride_ >= 0) return highContrastOverride_ != 0;
+    HIGHCONTRASTA contrast = {sizeof(contrast)};
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 int CDrawKit::ComputeColors() {
     ThemeColors theme = {};
     const bool themeActive = ReadThemeColors(&theme);
@@ -185,11 +194,7 @@ int CDrawKit::ComputeColors() {
     PwColor palette[kPaletteSize];
     ComputePalette(settings.colourScheme, custom, captionCache_, sys, palette);
     // High contrast overrides any scheme: the user chose those colours to be able to read.
-    // Wine reports it never on (its SPI_GETHIGHCONTRAST is a stub), so there the schemes apply.
-    HIGHCONTRASTA contrast = {sizeof(contrast)};
-    if (SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
-        (contrast.dwFlags & HCF_HIGHCONTRASTON))
-        HighContrastPalette(sys, palette);
+    if (HighContrastOn()) HighContrastPalette(sys, palette);
     for (int i = 0; i < kPaletteSize; ++i) palette_[i] = palette[i];
     if (settings.colourScheme >= kSchemeCustom) {
         schemeColors_[0] = custom[0];

@@ -108,6 +108,11 @@ class CDrawKit {
     int ComputeColors();
     // Loads and recolours every image again (after ComputeColors).
     void ReloadImages();
+    // Whether ComputeColors takes the high-contrast palette: the system's setting, unless set
+    // here (1 on, 0 off, -1 the system's again). Wine never reports high contrast on, so the
+    // pictures of that palette are taken with it set.
+    void OverrideHighContrast(int on) { highContrastOverride_ = on; }
+    bool HighContrastOn() const;
 
     // Registers an icon resource (or, with kImageOwnerDrawn, a pointer to a SIZE-like record whose
     // first and third 16-bit values are width and height) under an image id, at a size in pixels
@@ -201,6 +206,7 @@ class CDrawKit {
     std::vector<ImageEntry> images_;
     CaptionCache captionCache_ = {};
     PwColor schemeColors_[4] = {};
+    int highContrastOverride_ = -1;
 };
 
 // Off-screen painting: Begin swaps the caller's DC for a memory DC of the given size; End (or

@@ -102,10 +102,19 @@ void RegisterClasses(HINSTANCE instance, HICON icon) {
     }
 }
 
-void RedrawAllFrameworkWindows() {
-    for (CAppWindow* w : g_app.FrameworkWindows())
-        RedrawWindow(w->Window(), nullptr, nullptr,
-                     RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+BOOL CALLBACK RedrawWindowAndChildren(HWND window, LPARAM) {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    return TRUE;
+}
+
+// The palette again (after a change of scheme, of the system's colours or of high contrast),
+// and every window of this thread repainted with it: the drawn controls of dialogs too.
+void RecolourAllWindows() {
+    CDrawKit& kit = DrawKit();
+    kit.ComputeColors();
+    kit.ReloadImages();
+    EnumThreadWindows(GetCurrentThreadId(), RedrawWindowAndChildren, 0);
 }
 
 // Menu lists of the built-in commands; they live as long as the program.
@@ -468,10 +477,7 @@ int CFrameworkWindow::OpenWindowMenu(POINT at) {
 
 void CFrameworkWindow::ApplyScheme(int scheme) {
     g_app.MutableAppSettings().colourScheme = static_cast<uint8_t>(scheme);
-    CDrawKit& kit = DrawKit();
-    kit.ComputeColors();
-    kit.ReloadImages();
-    RedrawAllFrameworkWindows();
+    RecolourAllWindows();
 }
 
 void CFrameworkWindow::ChooseCustomColor(uint16_t id) {
@@ -578,6 +584,15 @@ LRESULT CFrameworkWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, boo
         case WM_CLOSE:
             WritePositionRecord();
             return 0;
+        // Every top-level window hears a change of the system's colours or of high contrast;
+        // the first framework window follows it for all.
+        case WM_SETTINGCHANGE:
+            if (wParam != SPI_SETHIGHCONTRAST) break;
+            [[fallthrough]];
+        case WM_SYSCOLORCHANGE:
+            if (!g_app.FrameworkWindows().empty() && g_app.FrameworkWindows().front() == this)
+                RecolourAllWindows();
+            break;
         case WM_DESTROY:
             WritePositionRecord();
             if (windowMenu_ && windowMenu_->IsOpen()) CloseAllMenus();
