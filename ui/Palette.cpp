@@ -120,9 +120,10 @@ void HighContrastPalette(const SystemColors& sys, PwColor p[kPaletteSize]) {
         p[10 + i] = s[kSysActiveCaption];
         p[18 + i] = s[kSysInactiveCaption];
     }
-    for (int i : {36, 37, 38, 41, 42, 43, 44}) p[i] = menu;
+    for (int i : {36, 37, 38}) p[i] = menu;
     p[40] = s[kWindowFrame];
-    p[45] = p[46] = s[kSysHighlight];
+    // A hot or pressed item is the system's selection; its text takes entry 5.
+    for (int i : {41, 42, 43, 44, 45, 46}) p[i] = s[kSysHighlight];
     p[50] = s[kSysGrayText];
     p[7] = p[8] = p[9] = 0;
 }

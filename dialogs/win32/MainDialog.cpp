@@ -48,15 +48,18 @@ constexpr UINT kStringMenu = 60;
 constexpr UINT kStringBadProfileName = 5025;
 
 // Colours of the rows: the drawing kit's palette entries 46 (highlight), 48 (highlighted text),
-// 6 (window), 3 (shadow, a closed window's row) and 49 (menu text). A process whose application
-// object never made the kit's resources paints with the matching system colours.
+// 6 (window), 3 (shadow, a closed window's row; with high contrast 50, the system's grey text)
+// and 49 (menu text). A process whose application object never made the kit's resources paints
+// with the matching system colours.
 enum RowColor { kRowSelected, kRowSelectedText, kRowBack, kRowClosedText, kRowText };
 COLORREF RowColorOf(RowColor color) {
     static const int entry[] = {46, 48, 6, 3, 49};
     static const int system[] = {COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_WINDOW, COLOR_GRAYTEXT,
                                  COLOR_MENUTEXT};
-    if (DrawKit().NormalFont()) return DrawKit().Color(entry[color]);
-    return GetSysColor(system[color]);
+    const CDrawKit& kit = DrawKit();
+    if (!kit.NormalFont()) return GetSysColor(system[color]);
+    if (color == kRowClosedText && kit.HighContrastOn()) return kit.Color(50);
+    return kit.Color(entry[color]);
 }
 HFONT RowFont() {
     if (HFONT font = DrawKit().NormalFont()) return font;

@@ -199,9 +199,9 @@ TEST(Palette, HighContrastUsesOnlyTheSystemColoursAsTheyAre) {
     } pairs[] = {
         {4, kSysMenuText, "item text"},
         {38, kSysMenu, "popup background, under the item text"},
-        {43, kSysMenu, "a hot item keeps the menu background"},
-        {41, kSysMenu, "a pressed item too"},
-        {45, kSysHighlight, "the hot item's frame shows where the focus is"},
+        {43, kSysHighlight, "a hot item is the system's selection"},
+        {41, kSysHighlight, "a pressed item too"},
+        {5, kSysHighlightText, "the text of a hot or pressed item"},
         {46, kSysHighlight, "list selection"},
         {48, kSysHighlightText, "selected row text"},
         {6, kSysWindow, "window background"},

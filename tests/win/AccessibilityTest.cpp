@@ -22,6 +22,7 @@
 #include "tests/win/support/TraySupport.h"
 #include "ui/AccessibleText.h"
 #include "ui/WindowRules.h"
+#include "ui/win32/DrawKit.h"
 #include "ui/win32/FrameworkWindow.h"
 #include "ui/win32/Hyperlink.h"
 #include "ui/win32/List.h"
@@ -583,8 +584,18 @@ TEST_F(VisibleFocus, TheMainListShowsAFocusRectangleWithRowsAndWhenEmpty) {
     EXPECT_EQ(withRows.offEdge, 0) << "as a rectangle on the caret row's edge, nothing else";
 }
 
+// The pixels of a picture in a colour (a COLORREF; the picture's pixels are 0x00RRGGBB).
+int CountColour(const ClientPicture& picture, COLORREF colour) {
+    const uint32_t pixel = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int count = 0;
+    for (uint32_t p : picture.pixels) count += (p & 0xFFFFFF) == pixel;
+    return count;
+}
+
 // A drawn menu's keyboard highlight is its focus cue: Down in the window menu changes the look
-// of exactly one item, the one that a screen reader is told has the focus.
+// of exactly one item, the one that a screen reader is told has the focus. With high contrast
+// that item is drawn as the system draws a selection: filled with the highlight colour, its
+// text in the highlighted-text colour.
 TEST_F(VisibleFocus, TheKeyboardHighlightOfADrawnMenuIsSeenOnTheFocusedItem) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     constexpr int kNumber = 16;
@@ -595,38 +606,59 @@ TEST_F(VisibleFocus, TheKeyboardHighlightOfADrawnMenuIsSeenOnTheFocusedItem) {
     CFrameworkWindow* frame = CFrameworkWindow::FromWindow(window);
     ASSERT_NE(frame, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    PumpUntil([&] { return GetForegroundWindow() == window; }, 5000);
-    const RECT r = WindowRect(window);
-    RightClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    ASSERT_TRUE(PumpUntil([&] { return MenuModeActive(); }));
-    CMenu* menu = frame->WindowMenu();
-    ASSERT_TRUE(menu && menu->IsOpen());
-    PumpUntil([] { return false; }, 300);  // the popup's first paint
-    std::vector<ClientPicture> before;
-    for (CUIItem* item : menu->Items()) before.push_back(PictureOf(item->Window()));
+    for (int highContrast : {0, 1}) {
+        DrawKit().OverrideHighContrast(highContrast);
+        RecolourAllWindows();
+        SetForegroundWindow(window);
+        PumpUntil([&] { return GetForegroundWindow() == window; }, 5000);
+        const RECT r = WindowRect(window);
+        RightClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ASSERT_TRUE(PumpUntil([&] { return MenuModeActive(); }));
+        CMenu* menu = frame->WindowMenu();
+        ASSERT_TRUE(menu && menu->IsOpen());
+        PumpUntil([] { return false; }, 300);  // the popup's first paint
+        std::vector<ClientPicture> before;
+        for (CUIItem* item : menu->Items()) before.push_back(PictureOf(item->Window()));
 
-    PressKey(VK_DOWN);
-    IAccessible* popup = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(menu->Popup(), OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&popup)),
-              S_OK);
-    VARIANT focus;
-    VariantInit(&focus);
-    ASSERT_TRUE(PumpUntil([&] {
+        PressKey(VK_DOWN);
+        IAccessible* popup = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(menu->Popup(), OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&popup)),
+                  S_OK);
+        VARIANT focus;
         VariantInit(&focus);
-        return popup->get_accFocus(&focus) == S_OK && focus.vt == VT_I4 && focus.lVal > 0;
-    }));
-    PumpUntil([] { return false; }, 300);
-    std::vector<long> changed;
-    for (size_t i = 0; i < menu->Items().size(); ++i) {
-        const ClientPicture after = PictureOf(menu->Items()[i]->Window());
-        if (Compare(before[i], after, RECT{}).count != 0)
-            changed.push_back(static_cast<long>(i) + 1);
+        ASSERT_TRUE(PumpUntil([&] {
+            VariantInit(&focus);
+            return popup->get_accFocus(&focus) == S_OK && focus.vt == VT_I4 && focus.lVal > 0;
+        }));
+        PumpUntil([] { return false; }, 300);
+        std::vector<long> changed;
+        std::vector<ClientPicture> after;
+        for (size_t i = 0; i < menu->Items().size(); ++i) {
+            after.push_back(PictureOf(menu->Items()[i]->Window()));
+            if (Compare(before[i], after[i], RECT{}).count != 0)
+                changed.push_back(static_cast<long>(i) + 1);
+        }
+        EXPECT_EQ(changed, std::vector<long>{focus.lVal})
+            << "items that changed their look, high contrast " << highContrast;
+        if (highContrast && changed.size() == 1) {
+            const ClientPicture& was = before[changed[0] - 1];
+            const ClientPicture& is = after[changed[0] - 1];
+            EXPECT_GT(CountColour(is, GetSysColor(COLOR_HIGHLIGHT)), is.width * is.height / 2)
+                << "the focused item is filled with the highlight colour";
+            // The item's image keeps its pixels; its text leaves the menu-text colour.
+            EXPECT_LT(CountColour(is, GetSysColor(COLOR_MENUTEXT)) + 20,
+                      CountColour(was, GetSysColor(COLOR_MENUTEXT)))
+                << "its text is drawn in another colour than the menu text";
+            EXPECT_GT(CountColour(is, GetSysColor(COLOR_HIGHLIGHTTEXT)), 20)
+                << "in the highlighted-text colour";
+        }
+        popup->Release();
+        CloseAllMenus();
+        PumpUntil([] { return !MenuModeActive(); }, 5000);
     }
-    EXPECT_EQ(changed, std::vector<long>{focus.lVal}) << "items that changed their look";
-    popup->Release();
-    CloseAllMenus();
+    DrawKit().OverrideHighContrast(-1);
+    RecolourAllWindows();
     DestroyWindow(window);
     CoUninitialize();
 }
@@ -659,19 +691,41 @@ TEST_F(VisibleFocus, ALinkIsFramedWhileItHasTheFocus) {
 // A check box on a group box's top line gives its text to the caption and keeps none itself; a
 // screen reader still reads it as a check box named by the caption, checked or not, and can
 // check it.
+// A dialog whose group box has a check box on its caption line, where the group box starts its
+// caption (7 pixels in), prepared as the program's dialogs are (the check box joins the
+// caption), with a push button beside it; sized for the system's DPI as a dialog template would
+// be.
+struct CaptionCheckDialog {
+    CaptionCheckDialog() {
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        const auto at = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+        dialog = CreateWindowExA(0, "#32770", "Caption check box", WS_POPUP | WS_CAPTION, 100, 100,
+                                 at(300), at(200), nullptr, nullptr, nullptr, nullptr);
+        group = CreateWindowExA(0, "Button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, at(10),
+                                at(10), at(260), at(100), dialog, nullptr, nullptr, nullptr);
+        check = CreateWindowExA(0, "Button", "&Remember places",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, at(10) + 7, at(10),
+                                at(120), at(16), dialog, nullptr, nullptr, nullptr);
+        button = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP, at(200),
+                                 at(130), at(75), at(23), dialog, reinterpret_cast<HMENU>(IDOK),
+                                 nullptr, nullptr);
+        if (dialog) PrepareDialog(dialog);
+    }
+    ~CaptionCheckDialog() {
+        if (dialog) DestroyWindow(dialog);
+    }
+    bool Made() const { return dialog && group && check && button; }
+    HWND dialog, group, check, button;
+};
+
 TEST(AccessibleCaptionCheckBox, IsNamedByTheCaptionItJoined) {
     ASSERT_TRUE(InitAppForTests());
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    HWND dialog = CreateWindowExA(0, "#32770", "Caption check box", WS_POPUP | WS_CAPTION, 100, 100,
-                                  300, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(dialog, nullptr);
-    HWND group = CreateWindowExA(0, "Button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10,
-                                 260, 100, dialog, nullptr, nullptr, nullptr);
-    HWND check = CreateWindowExA(0, "Button", "&Remember places",
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 10, 120,
-                                 16, dialog, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(group && check);
-    PrepareDialog(dialog);
+    CaptionCheckDialog d;
+    ASSERT_TRUE(d.Made());
+    HWND check = d.check;
     char text[64] = {};
     GetWindowTextA(check, text, sizeof(text));
     ASSERT_STREQ(text, "") << "the check box joined the caption";
@@ -693,8 +747,36 @@ TEST(AccessibleCaptionCheckBox, IsNamedByTheCaptionItJoined) {
     EnableWindow(check, FALSE);
     EXPECT_EQ(StateOf(object, CHILDID_SELF) & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
     object->Release();
-    DestroyWindow(dialog);
     CoUninitialize();
+}
+
+// The check box has no text of its own to frame: its square shows the focus, checked or not,
+// and nothing else of it changes.
+TEST(AccessibleCaptionCheckBox, ShowsTheFocusOnItsSquare) {
+    ASSERT_TRUE(InitAppForTests());
+    CaptionCheckDialog d;
+    ASSERT_TRUE(d.Made());
+    ShowWindow(d.dialog, SW_SHOW);
+    // As after a key press: focus rectangles are shown.
+    SendMessageA(d.dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    RECT square;
+    GetClientRect(d.check, &square);
+    for (bool checked : {false, true}) {
+        SendMessageA(d.check, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        ASSERT_TRUE(GiveFocus(d.button));
+        const ClientPicture away = PictureOf(d.check);
+        ASSERT_TRUE(GiveFocus(d.check));
+        const ClientPicture here = PictureOf(d.check);
+        const Difference cue = Compare(away, here, square);
+        EXPECT_GT(cue.count, 0) << "checked " << checked << ": the focused square shows it";
+        EXPECT_EQ(cue.offEdge, 0) << "checked " << checked << ": as a rectangle on its edge";
+    }
+    HoldForScreenshot("caption-check-focus", WindowRect(d.dialog));
+    // A change of its check repaints the square without a WM_PAINT: the cue stays.
+    const ClientPicture before = PictureOf(d.check);
+    SendMessageA(d.check, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(d.check, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(Compare(before, PictureOf(d.check), square).count, 0);
 }
 
 }  // namespace

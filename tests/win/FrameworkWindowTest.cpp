@@ -213,9 +213,16 @@ TEST(FrameworkWindow, TransparencyAndGhost) {
     EXPECT_FALSE(f.frame->ClickThrough());
 }
 
+int g_colourChangesHeard = 0;
+LRESULT CALLBACK CountColourChanges(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOLORCHANGE) ++g_colourChangesHeard;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 // High contrast switched on or off while the program runs: the first framework window hears
 // the system's broadcast, the drawn controls take the system's colours as they are (or their
-// scheme's again), and every window is repainted.
+// scheme's again), every window is repainted, and the controls of other windows (as a dialog's
+// common controls) are told of the change.
 TEST(FrameworkWindow, ASwitchOfHighContrastRecoloursAndRepaints) {
     ASSERT_TRUE(InitAppForTests());
     CDrawKit& kit = DrawKit();
@@ -231,6 +238,16 @@ TEST(FrameworkWindow, ASwitchOfHighContrastRecoloursAndRepaints) {
     PumpFor(200);
     ASSERT_FALSE(GetUpdateRect(f.window, nullptr, FALSE));
     HWND first = g_app.FrameworkWindows().front()->Window();
+    WNDCLASSA listener = {};
+    listener.lpfnWndProc = CountColourChanges;
+    listener.hInstance = GetModuleHandleA(nullptr);
+    listener.lpszClassName = "PwColourListener";
+    RegisterClassA(&listener);
+    HWND dialogLike = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                      nullptr, nullptr);
+    HWND control = CreateWindowExA(0, "PwColourListener", "", WS_CHILD, 0, 0, 10, 10, dialogLike,
+                                   nullptr, listener.hInstance, nullptr);
+    ASSERT_NE(control, nullptr);
 
     struct Case {
         int highContrast;
@@ -240,7 +257,9 @@ TEST(FrameworkWindow, ASwitchOfHighContrastRecoloursAndRepaints) {
     for (const Case& c : {Case{1, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST},
                           Case{0, WM_SYSCOLORCHANGE, 0}}) {
         kit.OverrideHighContrast(c.highContrast);
+        const int heard = g_colourChangesHeard;
         SendMessageA(first, c.message, c.wParam, 0);
+        EXPECT_EQ(g_colourChangesHeard, heard + 1) << "message " << c.message;
         if (c.highContrast) {
             EXPECT_EQ(kit.Color(0), GetSysColor(COLOR_BTNFACE));
             EXPECT_EQ(kit.Color(4), GetSysColor(COLOR_MENUTEXT));
@@ -261,6 +280,7 @@ TEST(FrameworkWindow, ASwitchOfHighContrastRecoloursAndRepaints) {
     kit.OverrideHighContrast(-1);
     settings.colourScheme = savedScheme;
     kit.ComputeColors();
+    DestroyWindow(dialogLike);
 }
 
 TEST(FrameworkWindow, LocksRefuseMovesAndSizes) {
@@ -523,6 +543,34 @@ TEST(WindowMenu, MouseClickOnAnItemSendsItsCommand) {
 
 // Screenshots of the window menu in each colour scheme: run by scripts/screenshot-window-menu,
 // which takes a picture each time this test holds the menu open.
+// The window menu opened by a right click, its "Color" submenu by the keyboard, held for a
+// picture cropped to the window and its open menus (with 4 pixels more to the right and below).
+void HoldWindowMenu(TestFrame& f, const std::string& name) {
+    RightClickAt({140, 130});
+    ASSERT_TRUE(PumpUntil([&] { return MenuModeActive(); }));
+    CMenu* menu = f.frame->WindowMenu();
+    PressKey(VK_UP);
+    PressKey(VK_UP);
+    PressKey(VK_UP);  // "Color"
+    ASSERT_TRUE(PumpUntil([&] { return menu->HighlightedIndex() == 3; }));
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubmenu() != nullptr; }));
+    PumpFor(300);
+    RECT all = WindowRect(f.window);
+    for (CMenu* m = menu; m; m = m->OpenSubmenu()) {
+        RECT popup;
+        GetWindowRect(m->Popup(), &popup);
+        UnionRect(&all, &all, &popup);
+    }
+    all.right += 4;
+    all.bottom += 4;
+    ASSERT_TRUE(HoldForScreenshot("window-menu-" + name, all));
+    CloseAllMenus();
+    PumpFor(100);
+}
+
+// Screenshots of the window menu in each colour scheme: run by scripts/screenshot-window-menu,
+// which takes a picture each time this test holds the menu open.
 TEST(WindowMenu, DISABLED_ShowsInEachColourScheme) {
     ASSERT_TRUE(InitAppForTests());
     ASSERT_NE(std::getenv("PW_SCREENSHOT_DIR"), nullptr);
@@ -533,30 +581,27 @@ TEST(WindowMenu, DISABLED_ShowsInEachColourScheme) {
     const char* names[3] = {"none", "default", "custom"};
     for (int scheme = 0; scheme < 3; ++scheme) {
         f.Command(static_cast<uint16_t>(kWmColorNone + scheme));
-        RightClickAt({140, 130});
-        ASSERT_TRUE(PumpUntil([&] { return MenuModeActive(); }));
-        CMenu* menu = f.frame->WindowMenu();
-        PressKey(VK_UP);
-        PressKey(VK_UP);
-        PressKey(VK_UP);  // "Color"
-        ASSERT_TRUE(PumpUntil([&] { return menu->HighlightedIndex() == 3; }));
-        PressKey(VK_RIGHT);
-        ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubmenu() != nullptr; }));
-        PumpFor(300);
-        // The picture is cropped to the window and its open menus, with 4 pixels more to the
-        // right and below.
-        RECT all = WindowRect(f.window);
-        for (CMenu* m = menu; m; m = m->OpenSubmenu()) {
-            RECT popup;
-            GetWindowRect(m->Popup(), &popup);
-            UnionRect(&all, &all, &popup);
-        }
-        all.right += 4;
-        all.bottom += 4;
-        ASSERT_TRUE(HoldForScreenshot(std::string("window-menu-") + names[scheme], all));
-        CloseAllMenus();
-        PumpFor(100);
+        HoldWindowMenu(f, names[scheme]);
     }
+}
+
+// The same with high contrast on, over any scheme: run by scripts/screenshot-high-contrast, in a
+// prefix whose system colours are a high-contrast scheme (Wine never reports high contrast on,
+// so the drawing kit is told).
+TEST(WindowMenu, DISABLED_ShowsInHighContrast) {
+    ASSERT_TRUE(InitAppForTests());
+    ASSERT_NE(std::getenv("PW_SCREENSHOT_DIR"), nullptr);
+    ASSERT_EQ(GetSysColor(COLOR_WINDOW), RGB(0, 0, 0)) << "needs the high-contrast prefix";
+    TestFrame f(15, 0x2, 60, 60, 420, 300);
+    ASSERT_GE(f.index, 0);
+    SetWindowTextA(f.window, "Panewright");
+    f.Show();
+    f.Command(kWmColorDefault);
+    DrawKit().OverrideHighContrast(1);
+    RecolourAllWindows();
+    HoldWindowMenu(f, "high-contrast");
+    DrawKit().OverrideHighContrast(-1);
+    RecolourAllWindows();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "tests/win/support/ProgramProfiles.h"
 #include "tests/win/support/TestSupport.h"
 #include "tests/win/support/TraySupport.h"
+#include "ui/win32/FrameworkWindow.h"
+#include "ui/win32/DrawKit.h"
 #include "ui/win32/List.h"
 
 using namespace pwtest;
@@ -384,6 +387,27 @@ TEST_F(MainDialogTest, DeletingTheFirstProfileOfTheBoxLoadsNoProfile) {
                                   reinterpret_cast<LPARAM>("Aaa")),
               CB_ERR);
     std::remove((data + "\\Profile-Bbb.nxp").c_str());
+}
+
+// A picture of the dialog with high contrast on: run by scripts/screenshot-high-contrast, in a
+// prefix whose system colours are a high-contrast scheme (Wine never reports high contrast on, so
+// the drawing kit is told).
+TEST_F(MainDialogTest, DISABLED_ShowsInHighContrast) {
+    ASSERT_NE(std::getenv("PW_SCREENSHOT_DIR"), nullptr);
+    ASSERT_EQ(GetSysColor(COLOR_WINDOW), RGB(0, 0, 0)) << "needs the high-contrast prefix";
+    DrawKit().OverrideHighContrast(1);
+    RecolourAllWindows();
+    AddWindows({Entry("Quarterly report.pdf", Open1()), Entry("Shopping list - Notepad", Open1()),
+                Entry("Build console")});
+    Open();
+    ShowWindow(g_mainDialog, SW_SHOW);
+    SetForegroundWindow(g_mainDialog);
+    List().SelectRow(1, true);
+    SetFocus(List().Window());
+    WaitFor([] { return false; }, 500);
+    EXPECT_TRUE(HoldForScreenshot("main-dialog-high-contrast", WindowRect(g_mainDialog)));
+    DrawKit().OverrideHighContrast(-1);
+    RecolourAllWindows();
 }
 
 TEST_F(MainDialogTest, RightClickOnARowOpensTheContextMenuWhoseCommandsComeBack) {

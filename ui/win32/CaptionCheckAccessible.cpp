@@ -1,5 +1,6 @@
 // The accessibility object of a check box that became part of a group box's caption: the check
-// box itself has no text any more, so a screen reader is given the caption's text as its name.
+// box itself has no text any more, so a screen reader is given the caption's text as its name,
+// and the square shows the focus that the text would have shown.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -78,9 +79,38 @@ class CCaptionCheckAccessible : public CAccessibleBase {
     long Children() override { return IsWindow(window_) ? 0 : -1; }
 };
 
+// A check box without text draws no focus rectangle (the system frames the text): the square
+// gets one while it has the focus, unless the keyboard has not been used yet in its window.
+void DrawFocusCue(HWND checkBox) {
+    if (GetFocus() != checkBox) return;
+    if (SendMessageA(checkBox, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return;
+    RECT client;
+    GetClientRect(checkBox, &client);
+    HDC dc = GetDC(checkBox);
+    DrawFocusRect(dc, &client);
+    ReleaseDC(checkBox, dc);
+}
+
 LRESULT CALLBACK CaptionCheckProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                   DWORD_PTR) noexcept {
     switch (message) {
+        case WM_PAINT: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            DrawFocusCue(window);
+            return result;
+        }
+        // The control repaints itself for these without a WM_PAINT; the square is painted
+        // again, with its cue, once they are done.
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+        case WM_ENABLE:
+        case BM_SETCHECK:
+        case BM_SETSTATE: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            InvalidateRect(window, nullptr, TRUE);
+            return result;
+        }
         case WM_GETOBJECT:
             if (IsClientObjectRequest(lParam))
                 return AnswerGetObject(new CCaptionCheckAccessible(window), wParam);

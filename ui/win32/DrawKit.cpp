@@ -174,7 +174,7 @@ void CDrawKit::FreeResources() {
 
 // Wine reports high contrast never on (its SPI_GETHIGHCONTRAST is a stub), so there the schemes
 // apply.
-bool CDrawKit::HighContrastOn() const {
+bool CDrawKit::AskHighContrast() const {
     if (highContrastOverride_ >= 0) return highContrastOverride_ != 0;
     HIGHCONTRASTA contrast = {sizeof(contrast)};
     return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
@@ -194,7 +194,8 @@ int CDrawKit::ComputeColors() {
     PwColor palette[kPaletteSize];
     ComputePalette(settings.colourScheme, custom, captionCache_, sys, palette);
     // High contrast overrides any scheme: the user chose those colours to be able to read.
-    if (HighContrastOn()) HighContrastPalette(sys, palette);
+    highContrast_ = AskHighContrast();
+    if (highContrast_) HighContrastPalette(sys, palette);
     for (int i = 0; i < kPaletteSize; ++i) palette_[i] = palette[i];
     if (settings.colourScheme >= kSchemeCustom) {
         schemeColors_[0] = custom[0];

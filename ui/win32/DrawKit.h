@@ -112,7 +112,8 @@ class CDrawKit {
     // here (1 on, 0 off, -1 the system's again). Wine never reports high contrast on, so the
     // pictures of that palette are taken with it set.
     void OverrideHighContrast(int on) { highContrastOverride_ = on; }
-    bool HighContrastOn() const;
+    // Whether the palette is the high-contrast one (as of the last ComputeColors).
+    bool HighContrastOn() const { return highContrast_; }
 
     // Registers an icon resource (or, with kImageOwnerDrawn, a pointer to a SIZE-like record whose
     // first and third 16-bit values are width and height) under an image id, at a size in pixels
@@ -186,6 +187,7 @@ class CDrawKit {
         HICON recoloured;
         int16_t width, height;
     };
+    bool AskHighContrast() const;
     int LoadEntry(ImageEntry& entry);
     static void DestroyIcons(ImageEntry& entry);
     HWND WindowOf(HDC dc) const;
@@ -207,6 +209,7 @@ class CDrawKit {
     CaptionCache captionCache_ = {};
     PwColor schemeColors_[4] = {};
     int highContrastOverride_ = -1;
+    bool highContrast_ = false;
 };
 
 // Off-screen painting: Begin swaps the caller's DC for a memory DC of the given size; End (or

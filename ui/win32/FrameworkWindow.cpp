@@ -102,19 +102,18 @@ void RegisterClasses(HINSTANCE instance, HICON icon) {
     }
 }
 
-BOOL CALLBACK RedrawWindowAndChildren(HWND window, LPARAM) {
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+// Common controls keep their own copy of the system's colours and take the new ones only when
+// told; the system tells top-level windows alone, and dialogs pass nothing on.
+BOOL CALLBACK TellOfNewColours(HWND child, LPARAM) {
+    SendMessageA(child, WM_SYSCOLORCHANGE, 0, 0);
     return TRUE;
 }
 
-// The palette again (after a change of scheme, of the system's colours or of high contrast),
-// and every window of this thread repainted with it: the drawn controls of dialogs too.
-void RecolourAllWindows() {
-    CDrawKit& kit = DrawKit();
-    kit.ComputeColors();
-    kit.ReloadImages();
-    EnumThreadWindows(GetCurrentThreadId(), RedrawWindowAndChildren, 0);
+BOOL CALLBACK RecolourWindowAndChildren(HWND window, LPARAM) {
+    EnumChildWindows(window, TellOfNewColours, 0);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    return TRUE;
 }
 
 // Menu lists of the built-in commands; they live as long as the program.
@@ -146,6 +145,13 @@ int CustomColorIndex(uint16_t id) {
 }
 
 }  // namespace
+
+void RecolourAllWindows() {
+    CDrawKit& kit = DrawKit();
+    kit.ComputeColors();
+    kit.ReloadImages();
+    EnumThreadWindows(GetCurrentThreadId(), RecolourWindowAndChildren, 0);
+}
 
 // --- the list of framework windows --------------------------------------------------------
 

@@ -111,6 +111,10 @@ void SetStatusTextFor(HWND window, int32_t key, const char* text);
 void SetFocusedWindowStatusText(int32_t key, const char* text);
 // The framework window that was activated last, or null.
 CFrameworkWindow* ActiveFrameworkWindow();
+// The palette again (after a change of scheme, of the system's colours or of high contrast),
+// and every window of this thread repainted with it: the drawn controls of dialogs too, and
+// their common controls told of the system's colours.
+void RecolourAllWindows();
 
 // A framework window of class "NRXWindow" (created hidden) with the program's procedure as a
 // subclass; index in the window list, or -1.

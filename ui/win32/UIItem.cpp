@@ -305,6 +305,12 @@ void CUIItem::DrawStandard(HDC target, const RECT& client, bool submenuArrow) {
     const bool pressed = enabled && (f & (kCmdPressed | kCmdStyle25)) && !(f & kCmdOwnMouse);
     const bool checked = f & kCmdChecked;
     const bool inPopup = InPopup();
+    // With high contrast a hot or pressed item is drawn as the system draws a selection: the
+    // highlighted-text colour on the highlight (the palette's hot and pressed fills).
+    const int textEntry =
+        kit.HighContrastOn() && (hot || pressed) ? kColorHighlightedText : kColorText;
+    const uint32_t textColour =
+        enabled ? ColorRefEntry(textEntry) : ColorRefOf(kit.Color(kColorGrayText));
     kit.DrawBackground(dc, client, kBackParent, 0, 0, -1, -1, -1);
     if (pressed)
         kit.DrawBackground(dc, client, kBackPressed, 0, 0, -1, -1, -1);
@@ -336,14 +342,10 @@ void CUIItem::DrawStandard(HDC target, const RECT& client, bool submenuArrow) {
             }
             kit.DrawImage(dc, d->imageId, enabled ? 1 : 0, image);
         } else if (checked && inPopup) {
-            kit.DrawCheckMark(
-                dc, enabled ? ColorRefEntry(kColorText) : ColorRefOf(kit.Color(kColorGrayText)),
-                image);
+            kit.DrawCheckMark(dc, textColour, image);
         }
         x += imageWidth + m;
     }
-    const uint32_t textColour =
-        enabled ? ColorRefEntry(kColorText) : ColorRefOf(kit.Color(kColorGrayText));
     const bool bold = (f & kCmdBold) != 0;
     int textRight = contentRight;
     if (parts_.secondWidth > 0) {
@@ -548,7 +550,10 @@ void CMenu::Close() {
     std::vector<CUIItem*> items;
     items.swap(items_);
     for (CUIItem* item : items) {
-        const CommandDefinition* d = item->Definition();
+        CommandDefinition* d = item->Definition();
+        // The highlight lives in the command: left on, the next opening would show an item
+        // highlighted that neither the mouse nor the keyboard is on.
+        if (d) d->flags &= ~(kCmdHot | kCmdPressed);
         const bool existing = d && d->type == kItemExisting && d->data == item;
         item->Destroy();
         if (!existing) delete item;
