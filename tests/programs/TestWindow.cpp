@@ -12,6 +12,8 @@
 //                              there 30 ms after anyone else moved it elsewhere, every time,
 //                              logging "MOVEDBACK"
 //   hang=MS                    after MS milliseconds stop pumping messages for good
+//   crash=MS                   after MS milliseconds execute an illegal instruction, outside any
+//                              callback (nothing of Wine's catches it)
 //   out=PATH                   write the window handle as a decimal number to PATH
 //   log=PATH                   append a line to PATH for each right-button message of the frame
 //                              ("NCRBUTTONDOWN 8", "NCRBUTTONUP 2") and each context-menu request
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     g_selfY = std::atoi(Argument(argc, argv, "selfy", "420"));
     g_fightBack = std::atoi(Argument(argc, argv, "fightback", "0")) != 0;
     int hang = std::atoi(Argument(argc, argv, "hang", "-1"));
+    int crash = std::atoi(Argument(argc, argv, "crash", "-1"));
     const char* out = Argument(argc, argv, "out", nullptr);
     g_log = Argument(argc, argv, "log", nullptr);
 
@@ -157,11 +160,13 @@ int main(int argc, char** argv) {
         }
     }
     DWORD hangAt = hang >= 0 ? GetTickCount() + static_cast<DWORD>(hang) : 0;
-    if (hang >= 0) SetTimer(window, 1, 10, nullptr);
+    DWORD crashAt = crash >= 0 ? GetTickCount() + static_cast<DWORD>(crash) : 0;
+    if (hang >= 0 || crash >= 0) SetTimer(window, 1, 10, nullptr);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (hang >= 0 && static_cast<LONG>(GetTickCount() - hangAt) >= 0)
             for (;;) Sleep(1000);  // the window's thread stops answering for good
+        if (crash >= 0 && static_cast<LONG>(GetTickCount() - crashAt) >= 0) __builtin_trap();
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

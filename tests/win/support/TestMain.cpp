@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,10 +25,47 @@ int HoldDesktop() {
     for (;;) Sleep(INFINITE);
 }
 
+// The crash reporter of the project's Wine prefixes, which Wine starts for a process that met an
+// exception nobody handled, in place of its debugger (that one could not attach here: "Can't
+// attach process: error 5"). Wine has already said where the crash happened ("Unhandled ... at
+// address ..."); the report adds the crashed process's modules with their address ranges, so
+// that the address can be placed. It is added to the file that its command line names
+// (scripts/wine-exec prints it; Wine passes the crashed process's environment on damaged), else
+// written to the error output. The event tells the crashed process to go on ending.
+int ReportCrash(const char* processId, const char* event, const char* path) {
+    const DWORD id = std::strtoul(processId, nullptr, 10);
+    FILE* out = path ? std::fopen(path, "a") : nullptr;
+    FILE* to = out ? out : stderr;
+    if (path && !out) std::fprintf(to, "crash report: %s not opened\n", path);
+    std::fprintf(to, "crash report: process %lu, its modules:\n", id);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, id);
+    MODULEENTRY32 module = {sizeof(module)};
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        // Through the emulator the process's memory cannot be read from outside; there the
+        // test logs have each process's module loads.
+        std::fprintf(to, "  (not listed: error %lu; see the modules' loads in the log)\n",
+                     GetLastError());
+    } else {
+        for (BOOL more = Module32First(snapshot, &module); more;
+             more = Module32Next(snapshot, &module)) {
+            const auto base = reinterpret_cast<ULONG_PTR>(module.modBaseAddr);
+            std::fprintf(to, "  %08llX-%08llX %s\n", static_cast<unsigned long long>(base),
+                         static_cast<unsigned long long>(base + module.modBaseSize),
+                         module.szExePath);
+        }
+        CloseHandle(snapshot);
+    }
+    if (out) std::fclose(out);
+    SetEvent(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(std::strtoul(event, nullptr, 10))));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--hold-desktop") == 0) return HoldDesktop();
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--crash-report") == 0)
+        return ReportCrash(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
