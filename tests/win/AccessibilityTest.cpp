@@ -273,24 +273,6 @@ TEST_F(Accessibility, AScreenReaderReadsTheMainDialogsRowsAndHearsTheKeyboardMov
     object->Release();
 }
 
-// The framework's own loop (PreTranslate, as the program's loop) until the condition holds.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) PreTranslate(message);
-        if (condition()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(10);
-    }
-}
-void PressKey(WORD key) {
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-}
 long ChildNamed(IAccessible* object, const char* name) {
     long count = 0;
     object->get_accChildCount(&count);

@@ -93,14 +93,6 @@ void Inspect(HWND box, Seen* seen) {
     seen->templateClientHeight = units.bottom;
 }
 
-void PressKey(WORD key) {
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
 using Ending = std::function<void(HWND box)>;
 
 Ending Key(WORD key) {

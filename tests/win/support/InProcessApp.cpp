@@ -13,6 +13,7 @@
 #include "framework/win32/MessageBox.h"
 #include "tests/win/support/TestSupport.h"
 #include "ui/win32/MessageBoxDialog.h"
+#include "ui/win32/MessagePump.h"
 
 namespace pwtest {
 
@@ -42,6 +43,22 @@ void ResetRulesForDialogTests() {
     BuildSpecialTemplates(g_specialTemplates, kDefaultExplorerCaption);
     g_profile.windowCount = 0;
     g_mainDialogTab = 0;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) PreTranslate(message);
+        if (condition()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(10);
+    }
+}
+
+void PumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= ms; });
 }
 
 }  // namespace pwtest

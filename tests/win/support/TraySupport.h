@@ -23,6 +23,8 @@ void MouseButtonAt(POINT point, DWORD button);
 // Real mouse input: a left or right click (press and release) at the point.
 void LeftClickAt(POINT point);
 void RightClickAt(POINT point);
+// Real keyboard input: the key pressed and released.
+void PressKey(WORD key);
 
 // Every notification icon call of this process, as the shell answered it.
 struct NotifyCall {
