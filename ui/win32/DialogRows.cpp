@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "framework/win32/Rects.h"
 #include "ui/DialogRows.h"
 
 PwRect ChildRectInDialog(HWND dialog, HWND child) {
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return PwRect{r.left, r.top, r.right, r.bottom};
+    return ToPwRect(r);
 }
 
 namespace {

@@ -9,17 +9,6 @@
 #include "framework/win32/Application.h"
 #include "ui/DrawGeometry.h"
 
-BITMAPINFO TopDownBitmapInfo(int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 namespace {
 
 constexpr int kIconNotLoaded = 61445;

@@ -18,12 +18,10 @@
 #include <vector>
 
 #include "framework/Monitors.h"
+#include "framework/win32/Bitmaps.h"
 #include "framework/win32/Rects.h"
 #include "ui/Colors.h"
 #include "ui/Palette.h"
-
-// The description of a bitmap of 32-bit pixels, top row first, as the DIB calls take it.
-BITMAPINFO TopDownBitmapInfo(int width, int height);
 
 // Palette entries with a fixed role.
 enum PaletteEntry : int {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/win32/Bitmaps.h"
+
 namespace pwtest {
 
 std::string DistDir() {
@@ -156,14 +158,7 @@ HWND WaitForWindow(const char* className, const char* title, DWORD processId, DW
 std::vector<uint32_t> CopyPixels(HDC source, int width, int height) {
     std::vector<uint32_t> pixels;
     if (width <= 0 || height <= 0) return pixels;
-    // Top-down 32-bit rows (the benchmarks share this file and link no drawing kit).
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HDC memory = CreateCompatibleDC(source);
     HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
