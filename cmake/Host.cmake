@@ -35,6 +35,9 @@ target_compile_definitions(unit_tests PRIVATE PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 # The program's folders stay layers that point only down (the README's table of folders).
 add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/tests/check-layers ${CMAKE_SOURCE_DIR})
+# The emulator that runs Wine's 32-bit side where the kernel does not, with the library that
+# mends it, answers a 32-bit probe as the kernel does.
+add_test(NAME emulator COMMAND ${CMAKE_SOURCE_DIR}/tests/check-emulator ${CMAKE_SOURCE_DIR})
 
 find_package(benchmark QUIET)
 file(GLOB PW_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

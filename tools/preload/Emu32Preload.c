@@ -1,6 +1,6 @@
 /* Preloaded into the Wine processes of the test and run scripts where 32-bit x86 code runs
  * through the user-mode emulator (scripts/with-i386). It corrects two places where the emulator's
- * view of the system differs from the kernel's, both fatal to Wine.
+ * view of the system differs from the kernel's, all fatal to Wine.
  *
  * Address space. The emulator treats MAP_FIXED_NOREPLACE as a plain hint: a block that cannot go
  * where it was asked goes somewhere else and the call succeeds. Wine's 32-bit loader reserves its
@@ -26,6 +26,15 @@
  *    for its TEB, as it does on systems without thread-area entries, and leaves the first 512
  *    local entries alone because %gs already is a local one.
  *
+ * Trap numbers. The kernel puts the processor's exception number into the context of a fault
+ * signal; the emulator always puts -1 there. Wine reads that number to tell a page fault from
+ * anything else, so under the emulator every fault was an illegal instruction to it: a fault that
+ * Wine or a program handles (a guard page, IsBadReadPtr, a parser's guarded read) killed the
+ * process, and a real one was reported as "illegal instruction" at the faulting address. Here the
+ * handlers of the fault signals see the number the kernel would have given, derived from the
+ * signal and its code, with the instruction-fetch bit of a page fault's error code set when the
+ * fault was at the instruction's own address.
+ *
  * Built for i386 and, empty, for x86_64, so that one LD_PRELOAD with the dynamic loader's $LIB
  * in its path serves the 32-bit and the 64-bit processes of a run. */
 #if defined(__i386__)
@@ -41,6 +50,7 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <sys/ucontext.h>
 #include <unistd.h>
 
 #ifndef MAP_FIXED_NOREPLACE
@@ -225,6 +235,92 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     pthread_mutex_unlock(&g_lock);
     pthread_sigmask(SIG_SETMASK, &mask, NULL);
     if (result != 0) free(start); /* else the new thread frees it */
+    return result;
+}
+
+/* ---- trap numbers ------------------------------------------------------------------------ */
+
+typedef int (*SigactionFunction)(int, const struct sigaction*, struct sigaction*);
+typedef void (*InfoHandler)(int, siginfo_t*, void*);
+
+/* The processor's exception numbers, as the kernel reports them. */
+enum {
+    kTrapDivide = 0,
+    kTrapDebug = 1,
+    kTrapBreakpoint = 3,
+    kTrapInvalidOpcode = 6,
+    kTrapSegmentNotPresent = 11,
+    kTrapProtection = 13,
+    kTrapPageFault = 14,
+    kTrapFloatingPoint = 16,
+};
+enum { kPageFaultFetch = 0x10 };
+
+static SigactionFunction g_sigaction;
+static volatile InfoHandler g_faultHandler[NSIG];
+
+static int IsFaultSignal(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE ||
+           signal == SIGTRAP;
+}
+
+static int KernelTrapNumber(int signal, const siginfo_t* info) {
+    switch (signal) {
+    case SIGSEGV:
+        /* A page fault carries the address; a protection fault (a bad selector, a privileged
+         * instruction) comes from the kernel itself. */
+        return info->si_code == SI_KERNEL ? kTrapProtection : kTrapPageFault;
+    case SIGBUS:
+        return kTrapSegmentNotPresent;
+    case SIGILL:
+        return kTrapInvalidOpcode;
+    case SIGFPE:
+        return info->si_code == FPE_INTDIV || info->si_code == FPE_INTOVF ? kTrapDivide
+                                                                          : kTrapFloatingPoint;
+    default: /* SIGTRAP: int3 comes from the kernel, a single step or watchpoint is a trace */
+        return info->si_code == SI_KERNEL ? kTrapBreakpoint : kTrapDebug;
+    }
+}
+
+static void FaultHandler(int signal, siginfo_t* info, void* context) {
+    greg_t* regs = ((ucontext_t*)context)->uc_mcontext.gregs;
+    if (regs[REG_TRAPNO] == (greg_t)-1) {
+        regs[REG_TRAPNO] = KernelTrapNumber(signal, info);
+        if (regs[REG_TRAPNO] == kTrapPageFault && (greg_t)(uintptr_t)info->si_addr == regs[REG_EIP])
+            regs[REG_ERR] |= kPageFaultFetch;
+    }
+    InfoHandler handler = g_faultHandler[signal];
+    if (handler) {
+        handler(signal, info, context);
+    } else { /* nobody's handler any more: the fault, repeated on return, ends the process */
+        struct sigaction fallback = {0};
+        fallback.sa_handler = SIG_DFL;
+        g_sigaction(signal, &fallback, NULL);
+    }
+}
+
+/* A fault signal's handler that takes the context runs behind FaultHandler; whoever asks for the
+ * current action is told the handler it installed. */
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
+    if (!g_sigaction) g_sigaction = (SigactionFunction)dlsym(RTLD_NEXT, "sigaction");
+    if (signal <= 0 || signal >= NSIG || !IsFaultSignal(signal))
+        return g_sigaction(signal, action, old);
+    InfoHandler previous = g_faultHandler[signal];
+    int wrap = action && (action->sa_flags & SA_SIGINFO) && action->sa_sigaction &&
+               action->sa_sigaction != FaultHandler;
+    int result;
+    if (wrap) {
+        struct sigaction mine = *action;
+        mine.sa_sigaction = FaultHandler;
+        g_faultHandler[signal] = action->sa_sigaction; /* before FaultHandler can run */
+        result = g_sigaction(signal, &mine, old);
+        if (result != 0) g_faultHandler[signal] = previous;
+    } else {
+        result = g_sigaction(signal, action, old);
+        if (result == 0 && action) g_faultHandler[signal] = NULL;
+    }
+    if (result == 0 && old && (old->sa_flags & SA_SIGINFO) && old->sa_sigaction == FaultHandler)
+        old->sa_sigaction = previous;
     return result;
 }
 #endif
