@@ -28,14 +28,16 @@ else()
   set(PW_SETUP_TESTS ${PW_RUN_WINDOWS_TESTS})
 endif()
 if(PW_SETUP_TESTS)
-  foreach(scenario install_start_upgrade_uninstall data_path_per_user rejected_data_path)
+  foreach(scenario install_start_upgrade_uninstall upgrade_over_a_library_held_open
+                   data_path_per_user rejected_data_path)
     add_test(NAME ${PW_TARGET}.Setup.${scenario}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/setup/setup-test ${scenario}
                      --setup ${PW_SETUP_EXE} --program ${PW_SETUP_PROGRAM}
                      --prefix ${CMAKE_BINARY_DIR}/setup-test/${scenario}
                      --version ${PROJECT_VERSION}
                      --update-address ${PW_UPDATE_ADDRESS}
-                     --download-address ${PW_DOWNLOAD_ADDRESS})
+                     --download-address ${PW_DOWNLOAD_ADDRESS}
+                     --test-program ${CMAKE_BINARY_DIR}/win_tests.exe)
     set_tests_properties(${PW_TARGET}.Setup.${scenario} PROPERTIES TIMEOUT 600
                          RESOURCE_LOCK pw_setup_${PW_TARGET})
   endforeach()

@@ -25,6 +25,7 @@ Target ${PW_TARGET}
 ; A data path leaves room below it for the user name and the data files' names.
 !define MAX_PROGRAM_FOLDER 240
 !define MAX_DATA_PATH 200
+!define MOVEFILE_DELAY_UNTIL_REBOOT 4
 
 Name "${PRODUCT}"
 OutFile "${PW_OUTFILE}"
@@ -370,12 +371,27 @@ FunctionEnd
 !insertmacro END_RUNNING_FUNCTION ""
 !insertmacro END_RUNNING_FUNCTION "un."
 
+; Deletes a file now, or schedules its removal at the next restart. A file that cannot be deleted
+; is scheduled by Delete /REBOOTOK itself; a deletion that succeeds while another process still has
+; the file open (a program loading a library opens it before it maps it) leaves the file in its
+; folder until that handle closes, which may be never before a restart: it is scheduled as well.
+!macro PW_DELETE_NOW_OR_AT_RESTART path
+    Delete /REBOOTOK "${path}"
+    ${If} ${FileExists} "${path}"
+        Push $R9
+        StrCpy $R9 "${path}"
+        System::Call "kernel32::MoveFileEx(t R9, p 0, i ${MOVEFILE_DELAY_UNTIL_REBOOT}) i"
+        Pop $R9
+        SetRebootFlag true
+    ${EndIf}
+!macroend
+
 ; Replaces a file that may still be mapped by another process (a hook library stays loaded in
 ; other programs until they next receive a message): a file that cannot be deleted is renamed
 ; out of the way and removed at the next restart.
 !macro PW_REMOVE_FILE path
-    Delete /REBOOTOK "${path}"
-    Delete /REBOOTOK "${path}.old"
+    !insertmacro PW_DELETE_NOW_OR_AT_RESTART "${path}"
+    !insertmacro PW_DELETE_NOW_OR_AT_RESTART "${path}.old"
 !macroend
 
 !macro PW_PUT_FILE name source
@@ -383,7 +399,7 @@ FunctionEnd
     ${If} ${FileExists} "$OUTDIR\${name}"
         Delete "$OUTDIR\${name}.old"
         Rename "$OUTDIR\${name}" "$OUTDIR\${name}.old"
-        Delete /REBOOTOK "$OUTDIR\${name}.old"
+        !insertmacro PW_DELETE_NOW_OR_AT_RESTART "$OUTDIR\${name}.old"
     ${EndIf}
     File "/oname=${name}" "${source}"
 !macroend

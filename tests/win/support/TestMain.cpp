@@ -60,10 +60,26 @@ int ReportCrash(const char* processId, const char* event, const char* path) {
     return 0;
 }
 
+// Holds a file open as a program's loader does between opening a library and mapping it (read
+// access, others may read and delete it), until the process is ended: the setup program's tests
+// replace a library that another process has open so.
+int HoldOpen(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("not opened: error %lu\n", GetLastError());
+        return 1;
+    }
+    std::printf("held open\n");
+    std::fflush(stdout);
+    for (;;) Sleep(INFINITE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--hold-desktop") == 0) return HoldDesktop();
+    if (argc == 3 && std::strcmp(argv[1], "--hold-open") == 0) return HoldOpen(argv[2]);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--crash-report") == 0)
         return ReportCrash(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     testing::InitGoogleTest(&argc, argv);
