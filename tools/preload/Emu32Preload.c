@@ -1,5 +1,5 @@
 /* Preloaded into the Wine processes of the test and run scripts where 32-bit x86 code runs
- * through the user-mode emulator (scripts/with-i386). It corrects two places where the emulator's
+ * through the user-mode emulator (scripts/with-i386). It corrects three places where the emulator's
  * view of the system differs from the kernel's, all fatal to Wine.
  *
  * Address space. The emulator treats MAP_FIXED_NOREPLACE as a plain hint: a block that cannot go
