@@ -165,14 +165,6 @@ class Accessibility : public ::testing::Test {
             return true;
         });
     }
-    static void Press(WORD key) {
-        INPUT keys[2] = {};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = key;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
-    }
-
     ProgramUnderTest program_;
     HWINEVENTHOOK hook_ = nullptr;
 };
@@ -237,10 +229,10 @@ TEST_F(Accessibility, AScreenReaderReadsTheMainDialogsRowsAndHearsTheKeyboardMov
     hook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_SELECTIONWITHIN, nullptr, OnEvent,
                             program_.Process().Id(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook_, nullptr);
-    Press(VK_HOME);
+    PressKey(VK_HOME);
     ASSERT_TRUE(WaitFor([&] { return SelectionOf(object) == std::vector<long>{1}; }));
     g_events.clear();
-    Press(VK_DOWN);
+    PressKey(VK_DOWN);
     ASSERT_TRUE(WaitFor([&] { return SelectionOf(object) == std::vector<long>{2}; }));
     EXPECT_TRUE(WaitFor([&] {
         return Saw(EVENT_OBJECT_FOCUS, list, 2) && Saw(EVENT_OBJECT_SELECTION, list, 2);
