@@ -117,7 +117,9 @@ TEST(LayOutMessageBox, WithoutAnIconTheTextStandsInTheMiddle) {
         const int left = l.firstLine.left;
         EXPECT_LE(std::abs(left - (client - left - c.textWidth)), 1)
             << "left margin " << left << ", right " << client - left - c.textWidth;
-        if (l.hasFurtherLines) EXPECT_EQ(l.furtherLines.left, left);
+        if (l.hasFurtherLines) {
+            EXPECT_EQ(l.furtherLines.left, left);
+        }
         const MessageBoxLayout withIcon = LayOut(c.text, MBF_QUESTION | MBF_OK);
         EXPECT_EQ(withIcon.firstLine.left, kBox.textLeft) << "beside an icon, in its column";
         EXPECT_EQ(withIcon.width, l.width) << "the box keeps its size";

@@ -304,8 +304,9 @@ TEST_F(TlsSock, BodyWithoutLengthEndsOnlyAtCloseNotify) {
         CHttpRequest request;
         const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/v.txt";
         EXPECT_EQ(request.Get(url.c_str(), false, nullptr, nullptr, nullptr, 0, false), c.result);
-        if (c.result == HR_OK)
+        if (c.result == HR_OK) {
             EXPECT_EQ(std::string(request.Response().begin(), request.Response().end()), "2.5.1");
+        }
     }
 }
 

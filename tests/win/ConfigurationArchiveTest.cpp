@@ -550,7 +550,9 @@ TEST_F(ConfigurationArchiveTest, EveryHalfDoneSwapIsPutInOrderWithoutLosingTheDa
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
         for (const auto& file : filesOf(contents))
             ASSERT_TRUE(WriteFileIn(folder, file.first, file.second));
-        if (contents == NEW_MARKED) ASSERT_TRUE(WriteFileIn(folder, kMark, ""));
+        if (contents == NEW_MARKED) {
+            ASSERT_TRUE(WriteFileIn(folder, kMark, ""));
+        }
     };
     for (const Case& c : cases) {
         g_told.clear();
