@@ -14,6 +14,9 @@
 //   hang=MS                    after MS milliseconds stop pumping messages for good
 //   crash=MS                   after MS milliseconds execute an illegal instruction, outside any
 //                              callback (nothing of Wine's catches it)
+//   crashin=data               with crash=: jump instead into a read-write page of the program's
+//                              own memory, as a call through a bad pointer does; the page's
+//                              address is added to the caption ("TITLE at 0ABC0000")
 //   out=PATH                   write the window handle as a decimal number to PATH
 //   log=PATH                   append a line to PATH for each right-button message of the frame
 //                              ("NCRBUTTONDOWN 8", "NCRBUTTONUP 2") and each context-menu request
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     g_fightBack = std::atoi(Argument(argc, argv, "fightback", "0")) != 0;
     int hang = std::atoi(Argument(argc, argv, "hang", "-1"));
     int crash = std::atoi(Argument(argc, argv, "crash", "-1"));
+    const bool crashInData = std::strcmp(Argument(argc, argv, "crashin", ""), "data") == 0;
     const char* out = Argument(argc, argv, "out", nullptr);
     g_log = Argument(argc, argv, "log", nullptr);
 
@@ -136,6 +140,20 @@ int main(int argc, char** argv) {
     HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr,
                                   nullptr, windowClass.hInstance, nullptr);
     if (!window) return 2;
+    void* data = nullptr;
+    if (crashInData) {
+        // Filled with ud2, so that the jump faults at the page's start even where data may run.
+        data = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (!data) return 2;
+        for (int i = 0; i + 1 < 4096; i += 2) {
+            static_cast<unsigned char*>(data)[i] = 0x0f;
+            static_cast<unsigned char*>(data)[i + 1] = 0x0b;
+        }
+        char caption[300];
+        std::snprintf(caption, sizeof(caption), "%s at %08llX", title,
+                      static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(data)));
+        SetWindowTextA(window, caption);
+    }
     if (!hidden) {
         int command = SW_SHOWNORMAL;
         if (std::strcmp(show, "min") == 0) command = SW_SHOWMINIMIZED;
@@ -166,7 +184,10 @@ int main(int argc, char** argv) {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (hang >= 0 && static_cast<LONG>(GetTickCount() - hangAt) >= 0)
             for (;;) Sleep(1000);  // the window's thread stops answering for good
-        if (crash >= 0 && static_cast<LONG>(GetTickCount() - crashAt) >= 0) __builtin_trap();
+        if (crash >= 0 && static_cast<LONG>(GetTickCount() - crashAt) >= 0) {
+            if (data) reinterpret_cast<void (*)()>(data)();
+            __builtin_trap();
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

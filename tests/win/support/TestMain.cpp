@@ -28,10 +28,52 @@ int HoldDesktop() {
 // The crash reporter of the project's Wine prefixes, which Wine starts for a process that met an
 // exception nobody handled, in place of its debugger (that one could not attach here: "Can't
 // attach process: error 5"). Wine has already said where the crash happened ("Unhandled ... at
-// address ..."); the report adds the crashed process's modules with their address ranges, so
-// that the address can be placed. It is added to the file that its command line names
+// address ..."); the report adds the crashed process's modules with their address ranges and its
+// committed memory outside them, so that the address can be placed: in a module, or in memory of
+// the program's own (a heap, a stack) where no code should run. It is added to the file that its
+// command line names
 // (scripts/wine-exec prints it; Wine passes the crashed process's environment on damaged), else
 // written to the error output. The event tells the crashed process to go on ending.
+const char* ProtectionText(DWORD protection) {
+    switch (protection & 0xff) {
+        case PAGE_NOACCESS: return "---";
+        case PAGE_READONLY: return "r--";
+        case PAGE_READWRITE: return "rw-";
+        case PAGE_WRITECOPY: return "rc-";
+        case PAGE_EXECUTE: return "--x";
+        case PAGE_EXECUTE_READ: return "r-x";
+        case PAGE_EXECUTE_READWRITE: return "rwx";
+        case PAGE_EXECUTE_WRITECOPY: return "rcx";
+        default: return "?";
+    }
+}
+
+// The committed regions that no module holds, one line each: range, kind, protection. Wine has
+// the crashed process answer the query itself, so the list is made through the emulator too.
+void ReportMemory(FILE* to, DWORD id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, id);
+    if (!process) {
+        std::fprintf(to, "  (memory not listed: error %lu)\n", GetLastError());
+        return;
+    }
+    MEMORY_BASIC_INFORMATION region;
+    const char* at = nullptr;
+    while (VirtualQueryEx(process, at, &region, sizeof(region)) == sizeof(region)) {
+        const char* end = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (end <= at) break;
+        if (region.State == MEM_COMMIT && region.Type != MEM_IMAGE) {
+            const auto base = reinterpret_cast<ULONG_PTR>(region.BaseAddress);
+            std::fprintf(to, "  %08llX-%08llX %s %s%s\n", static_cast<unsigned long long>(base),
+                         static_cast<unsigned long long>(base + region.RegionSize),
+                         region.Type == MEM_MAPPED ? "mapped" : "private",
+                         ProtectionText(region.Protect),
+                         region.Protect & PAGE_GUARD ? " guard" : "");
+        }
+        at = end;
+    }
+    CloseHandle(process);
+}
+
 int ReportCrash(const char* processId, const char* event, const char* path) {
     const DWORD id = std::strtoul(processId, nullptr, 10);
     FILE* out = path ? std::fopen(path, "a") : nullptr;
@@ -55,6 +97,9 @@ int ReportCrash(const char* processId, const char* event, const char* path) {
         }
         CloseHandle(snapshot);
     }
+    std::fprintf(to, "crash report: process %lu, its memory outside the modules:\n", id);
+    ReportMemory(to, id);
+    std::fprintf(to, "crash report: process %lu, end\n", id);
     if (out) std::fclose(out);
     SetEvent(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(std::strtoul(event, nullptr, 10))));
     return 0;
