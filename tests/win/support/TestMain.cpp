@@ -25,15 +25,7 @@ int HoldDesktop() {
     for (;;) Sleep(INFINITE);
 }
 
-// The crash reporter of the project's Wine prefixes, which Wine starts for a process that met an
-// exception nobody handled, in place of its debugger (that one could not attach here: "Can't
-// attach process: error 5"). Wine has already said where the crash happened ("Unhandled ... at
-// address ..."); the report adds the crashed process's modules with their address ranges and its
-// committed memory outside them, so that the address can be placed: in a module, or in memory of
-// the program's own (a heap, a stack) where no code should run. It is added to the file that its
-// command line names
-// (scripts/wine-exec prints it; Wine passes the crashed process's environment on damaged), else
-// written to the error output. The event tells the crashed process to go on ending.
+// A region's protection as read, write (c: copy on write) and execute.
 const char* ProtectionText(DWORD protection) {
     switch (protection & 0xff) {
         case PAGE_NOACCESS: return "---";
@@ -74,6 +66,15 @@ void ReportMemory(FILE* to, DWORD id) {
     CloseHandle(process);
 }
 
+// The crash reporter of the project's Wine prefixes, which Wine starts for a process that met an
+// exception nobody handled, in place of its debugger (that one could not attach here: "Can't
+// attach process: error 5"). Wine has already said where the crash happened ("Unhandled ... at
+// address ..."); the report adds the crashed process's modules with their address ranges and its
+// committed memory outside them, so that the address can be placed: in a module, or in memory of
+// the program's own (a heap, a stack) where no code should run. It is added to the file that its
+// command line names (scripts/wine-exec prints it; Wine passes the crashed process's environment
+// on damaged), else written to the error output. The event tells the crashed process to go on
+// ending.
 int ReportCrash(const char* processId, const char* event, const char* path) {
     const DWORD id = std::strtoul(processId, nullptr, 10);
     FILE* out = path ? std::fopen(path, "a") : nullptr;
